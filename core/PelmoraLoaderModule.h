@@ -1,0 +1,28 @@
+// Pelmora's command line: the text the window shows and the argument list a launch hands over.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/LaunchSettings.h"
+
+namespace pelmora {
+
+// A program and its arguments, each argument one element, for a start without any shell.
+struct LaunchCommand {
+    std::string program;
+    std::vector<std::string> arguments;
+
+    friend bool operator==(const LaunchCommand&, const LaunchCommand&) = default;
+};
+
+namespace PelmoraLoaderModule {
+
+// The whole line, exactly as shown: unquoted paths, "-g" with its reserved sign blank.
+std::string BuildCommandLine(const LaunchSettings& settings);
+
+// The same pieces in the same order, split into the program and one argument per piece.
+LaunchCommand BuildLaunchCommand(const LaunchSettings& settings);
+
+}  // namespace PelmoraLoaderModule
+}  // namespace pelmora

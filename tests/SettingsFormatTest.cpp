@@ -1,0 +1,314 @@
+// The settings file's bytes: the exact form written, and the reader's rules and silent stop.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "settings/SettingsFile.h"
+
+namespace pelmora {
+namespace {
+
+constexpr CheckState kOn = CheckState::Checked;
+constexpr CheckState kGray = CheckState::Grayed;
+
+const std::string kDefaultFile =
+    "\r\n\r\n\r\n"
+    " 1 \r\n"
+    " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n"
+    "\r\n\r\n"
+    "22050\r\n100\r\n"
+    " 0  0  0  1 \r\n";
+
+// The lines of a file, each given without its CR LF.
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+// A record whose every field differs from the defaults, to see which fields a read changed.
+LaunchSettings Sentinel() {
+    LaunchSettings s;
+    s.mainPlayerPath = s.musicFilePath = s.trackerPath = "sentinel";
+    s.guiMode = 2;
+    s.allVoicesOff = kGray;
+    s.voiceOff.fill(kGray);
+    s.timeLimitMinutes = s.timeLimitSeconds = s.frequency = s.updateRate = "sentinel";
+    s.mono = s.swapStereo = s.eightBit = s.itDump = kGray;
+    return s;
+}
+
+TEST(FormatSettingsTest, DefaultsGiveTheCanonical86Bytes) {
+    const std::string bytes = FormatSettings(LaunchSettings{});
+    EXPECT_EQ(bytes.size(), 86u);
+    EXPECT_EQ(bytes, kDefaultFile);
+    EXPECT_EQ(bytes.substr(bytes.size() - 14),
+              std::string("\x20\x30\x20\x20\x30\x20\x20\x30\x20\x20\x31\x20\x0D\x0A"));
+}
+
+TEST(FormatSettingsTest, WritesEveryFieldInFileOrder) {
+    LaunchSettings s;
+    s.mainPlayerPath = "/opt/Pelmora Dir/pelmora";
+    s.musicFilePath = "/songs/a.spc";
+    s.trackerPath = "tracker";
+    s.guiMode = 0;
+    s.allVoicesOff = kGray;
+    s.voiceOff = {kOn, kGray, kOn, CheckState::Unchecked, kOn, kOn, kOn, kOn};
+    s.timeLimitMinutes = "3";
+    s.timeLimitSeconds = "";
+    s.frequency = "44100";
+    s.updateRate = "050";
+    s.mono = kOn;
+    s.swapStereo = kGray;
+    s.itDump = CheckState::Unchecked;
+
+    EXPECT_EQ(FormatSettings(s), Lines({"/opt/Pelmora Dir/pelmora", "/songs/a.spc", "tracker",
+                                        " 0 ", " 2 ", " 1 ", " 2 ", " 1 ", " 0 ", " 1 ", " 1 ",
+                                        " 1 ", " 1 ", "3", "", "44100", "050", " 1  2  0  0 "}));
+}
+
+TEST(FormatSettingsTest, AlwaysEighteenLines) {
+    LaunchSettings s;
+    for (int mode = 0; mode <= 2; ++mode) {
+        s.guiMode = mode;
+        const std::string bytes = FormatSettings(s);
+        std::size_t lineEnds = 0;
+        for (std::size_t at = bytes.find("\r\n"); at != std::string::npos;
+             at = bytes.find("\r\n", at + 2)) {
+            ++lineEnds;
+        }
+        EXPECT_EQ(lineEnds, 18u);
+    }
+}
+
+struct RoundTripCase {
+    const char* name;
+    std::function<void(LaunchSettings&)> change;
+};
+
+class RoundTripTest : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTripTest, ReadsBackWhatWasWritten) {
+    LaunchSettings written;
+    GetParam().change(written);
+    LaunchSettings read = Sentinel();
+    EXPECT_EQ(ParseSettings(FormatSettings(written), read), kSettingsItemCount);
+    EXPECT_EQ(read, written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RoundTripTest,
+                         testing::Values(RoundTripCase{"Defaults", [](LaunchSettings&) {}},
+                                         RoundTripCase{"GrayedEverywhere",
+                                                       [](LaunchSettings& s) {
+                                                           s.allVoicesOff = s.mono = s.swapStereo =
+                                                               s.eightBit = s.itDump = kGray;
+                                                           s.voiceOff.fill(kGray);
+                                                       }},
+                                         RoundTripCase{"Utf8AndBlanksInPaths",
+                                                       [](LaunchSettings& s) {
+                                                           s.mainPlayerPath =
+                                                               "/home/zoë/Müsik Player/pelmora";
+                                                           s.musicFilePath =
+                                                               "/home/zoë/曲/song 1.spc";
+                                                           s.trackerPath = "/opt/tracker (x86)/it";
+                                                       }},
+                                         RoundTripCase{"TextsAsTyped",
+                                                       [](LaunchSettings& s) {
+                                                           s.guiMode = 0;
+                                                           s.timeLimitMinutes = "x";
+                                                           s.timeLimitSeconds = "5 ";
+                                                           s.frequency = "";
+                                                           s.updateRate = "1e3";
+                                                       }}),
+                         [](const auto& info) { return info.param.name; });
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    int itemsRead;
+    std::function<void(LaunchSettings&)> expectedChange;  // applied to the sentinel
+};
+
+class ParseSettingsTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ParseSettingsTest, ReadsAsFarAsTheRulesAllow) {
+    LaunchSettings read = Sentinel();
+    LaunchSettings expected = Sentinel();
+    GetParam().expectedChange(expected);
+    EXPECT_EQ(ParseSettings(GetParam().text, read), GetParam().itemsRead);
+    EXPECT_EQ(read, expected);
+}
+
+const std::string kEmptyItems1To3 = Lines({"", "", ""});
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ParseSettingsTest,
+    testing::Values(
+        ReadCase{"Empty", "", 0, [](LaunchSettings&) {}},
+        ReadCase{"PathsOnly", Lines({"/a", "/b c", "/d"}), 3,
+                 [](LaunchSettings& s) {
+                     s.mainPlayerPath = "/a";
+                     s.musicFilePath = "/b c";
+                     s.trackerPath = "/d";
+                 }},
+        ReadCase{"GuiModeOutOfRangeCountsButIsIgnored", kEmptyItems1To3 + " 3 \r\n 1 \r\n", 5,
+                 [](LaunchSettings& s) {
+                     s.mainPlayerPath = s.musicFilePath = s.trackerPath = "";
+                     s.allVoicesOff = kOn;
+                 }},
+        ReadCase{
+            "NegativeGuiModeCountsButIsIgnored", kEmptyItems1To3 + "-1 \r\n", 4,
+            [](LaunchSettings& s) { s.mainPlayerPath = s.musicFilePath = s.trackerPath = ""; }},
+        ReadCase{"CheckStateOutOfRangeStops",
+                 kEmptyItems1To3 + Lines({" 0 ", " 1 ", " 0 ", " 1 ", " 2 ", " 3 ", " 0 "}), 8,
+                 [](LaunchSettings& s) {
+                     s.mainPlayerPath = s.musicFilePath = s.trackerPath = "";
+                     s.guiMode = 0;
+                     s.allVoicesOff = kOn;
+                     s.voiceOff[0] = CheckState::Unchecked;
+                     s.voiceOff[1] = kOn;
+                     s.voiceOff[2] = kGray;
+                 }},
+        ReadCase{
+            "IntegerBeyond16BitsStops", kEmptyItems1To3 + "32768\r\n", 3,
+            [](LaunchSettings& s) { s.mainPlayerPath = s.musicFilePath = s.trackerPath = ""; }},
+        ReadCase{
+            "Smallest16BitIntegerReads", kEmptyItems1To3 + "-32768\r\n", 4,
+            [](LaunchSettings& s) { s.mainPlayerPath = s.musicFilePath = s.trackerPath = ""; }},
+        ReadCase{"CommaSplitsAPath", Lines({"/p", R"(C:\SONGS\A,B.SPC)", "1"}), 4,
+                 [](LaunchSettings& s) {
+                     s.mainPlayerPath = "/p";
+                     s.musicFilePath = R"(C:\SONGS\A)";
+                     s.trackerPath = "B.SPC";
+                     s.guiMode = 1;
+                 }},
+        ReadCase{"LeadingSpacesAreLost", Lines({"   /a b"}), 1,
+                 [](LaunchSettings& s) { s.mainPlayerPath = "/a b"; }},
+        ReadCase{"QuotedValueIsTheQuotedPart", Lines({R"("/a,b" tail)", R"("x)", "y"}), 3,
+                 [](LaunchSettings& s) {
+                     s.mainPlayerPath = "/a,b";
+                     s.musicFilePath = "x";
+                     s.trackerPath = "y";
+                 }},
+        ReadCase{"TabIsPartOfAText", Lines({"\t/a"}), 1,
+                 [](LaunchSettings& s) { s.mainPlayerPath = "\t/a"; }},
+        ReadCase{
+            "TabBeforeAnIntegerStops", kEmptyItems1To3 + "\t1\r\n", 3,
+            [](LaunchSettings& s) { s.mainPlayerPath = s.musicFilePath = s.trackerPath = ""; }},
+        ReadCase{
+            "EmptyIntegerStops", kEmptyItems1To3 + "\r\n", 3,
+            [](LaunchSettings& s) { s.mainPlayerPath = s.musicFilePath = s.trackerPath = ""; }},
+        ReadCase{
+            "NonDecimalIntegerStops", kEmptyItems1To3 + "+1\r\n", 3,
+            [](LaunchSettings& s) { s.mainPlayerPath = s.musicFilePath = s.trackerPath = ""; }},
+        ReadCase{"LoneLineFeedsAndCarriageReturns", "/a\n/b\r/c\n 2\n", 4,
+                 [](LaunchSettings& s) {
+                     s.mainPlayerPath = "/a";
+                     s.musicFilePath = "/b";
+                     s.trackerPath = "/c";
+                     s.guiMode = 2;
+                 }},
+        ReadCase{"LastItemWithoutLineEnd", "/a\r\n/b", 2,
+                 [](LaunchSettings& s) {
+                     s.mainPlayerPath = "/a";
+                     s.musicFilePath = "/b";
+                 }}),
+    [](const auto& info) { return info.param.name; });
+
+// Everything before line 18 at the defaults, so the tests below only vary the options.
+std::string DefaultFileUpToLine17() {
+    return kDefaultFile.substr(0, kDefaultFile.size() - 14);
+}
+
+TEST(ParseSettingsLine18Test, AnySpacingGivesTheSameFourValues) {
+    for (const std::string lastLines :
+         {" 1  2  0  1 \r\n", "1 2 0 1\r\n", "1,2,0,1\r\n", " 1 , 2 ,0, 1\r\n",
+          " 1 \r\n 2 \r\n 0 \r\n 1 \r\n", "1 2 0 1", "1 2 0 1\r\nignored,lines\r\n\r\n"}) {
+        LaunchSettings read;
+        EXPECT_EQ(ParseSettings(DefaultFileUpToLine17() + lastLines, read), kSettingsItemCount)
+            << lastLines;
+        EXPECT_EQ(read.mono, kOn);
+        EXPECT_EQ(read.swapStereo, kGray);
+        EXPECT_EQ(read.eightBit, CheckState::Unchecked);
+        EXPECT_EQ(read.itDump, kOn);
+    }
+}
+
+TEST(ParseSettingsTest, AllVoicesAndTheVoicesAreIndependentItems) {
+    LaunchSettings written;
+    written.allVoicesOff = kOn;
+    LaunchSettings read;
+    ASSERT_EQ(ParseSettings(FormatSettings(written), read), kSettingsItemCount);
+    EXPECT_EQ(read.allVoicesOff, kOn);
+    EXPECT_EQ(read.voiceOff, written.voiceOff);
+}
+
+// Whether item number `item` (1 to 21) still holds the sentinel's value.
+bool ItemUnchanged(const LaunchSettings& s, int item) {
+    const LaunchSettings sentinel = Sentinel();
+    switch (item) {
+        case 1:
+            return s.mainPlayerPath == sentinel.mainPlayerPath;
+        case 2:
+            return s.musicFilePath == sentinel.musicFilePath;
+        case 3:
+            return s.trackerPath == sentinel.trackerPath;
+        case 4:
+            return s.guiMode == sentinel.guiMode;
+        case 5:
+            return s.allVoicesOff == sentinel.allVoicesOff;
+        case 14:
+            return s.timeLimitMinutes == sentinel.timeLimitMinutes;
+        case 15:
+            return s.timeLimitSeconds == sentinel.timeLimitSeconds;
+        case 16:
+            return s.frequency == sentinel.frequency;
+        case 17:
+            return s.updateRate == sentinel.updateRate;
+        case 18:
+            return s.mono == sentinel.mono;
+        case 19:
+            return s.swapStereo == sentinel.swapStereo;
+        case 20:
+            return s.eightBit == sentinel.eightBit;
+        case 21:
+            return s.itDump == sentinel.itDump;
+        default:
+            return s.voiceOff[item - 6] == sentinel.voiceOff[item - 6];
+    }
+}
+
+// Any bytes end in a defined result: a count within 0 to 21, and no field after the count
+// changed, whether the bytes are random or drawn from the characters the reader cares about.
+TEST(ParseSettingsTest, JunkNeverCrashesNorChangesLaterFields) {
+    std::mt19937 random(20261213);
+    const std::string alphabet = std::string("0123 -,\"\r\n\tab\0\xff", 16);
+    for (int round = 0; round < 5000; ++round) {
+        std::string text(random() % 200, '\0');
+        for (char& c : text) {
+            c = round % 2 == 0 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
+        }
+        LaunchSettings read = Sentinel();
+        const int itemsRead = ParseSettings(text, read);
+        ASSERT_GE(itemsRead, 0);
+        ASSERT_LE(itemsRead, kSettingsItemCount);
+        for (int item = itemsRead + 1; item <= kSettingsItemCount; ++item) {
+            ASSERT_TRUE(ItemUnchanged(read, item)) << "item " << item << " of " << itemsRead;
+        }
+    }
+}
+
+TEST(ParseSettingsTest, HugeLinesAndNulBytesAreJustBytes) {
+    const std::string hugePath(4 << 20, 'p');
+    std::string text = Lines({hugePath, std::string("a\0b", 3)});
+    LaunchSettings read;
+    EXPECT_EQ(ParseSettings(text, read), 2);
+    EXPECT_EQ(read.mainPlayerPath, hugePath);
+    EXPECT_EQ(read.musicFilePath, std::string("a\0b", 3));
+}
+
+}  // namespace
+}  // namespace pelmora

@@ -1,0 +1,17 @@
+// Starts the loader: the one window with the Qt platform services and the user's settings.
+#include <QApplication>
+
+#include "settings/SettingsFile.h"
+#include "ui/FrmMain.h"
+#include "ui/QtPlatformServices.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    pelmora::QtMessageBox messages;
+    pelmora::QtFilePicker files;
+    pelmora::QtProgramStarter programs;
+    pelmora::FrmMain window(
+        pelmora::FrmMainServices{messages, files, programs, pelmora::SettingsFilePath()});
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,162 @@
+// The Qt platform services: real programs started without a shell, failures told apart,
+// and the file dialog's filters as the user sees them.
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/PelmoraLoaderModule.h"
+#include "ui/QtPlatformServices.h"
+
+namespace pelmora {
+
+class QtPlatformServicesTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir folder_;
+
+    // Writes an executable script that records its arguments, NUL-separated, beside itself.
+    QString RecordingProgram(const QString& folderName) {
+        const QString folder = folder_.filePath(folderName);
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/player's $(x); `y`.sh");
+        QFile script(path);
+        script.open(QIODevice::WriteOnly);
+        script.write(
+            "#!/bin/sh\n"
+            "out=\"$(dirname \"$0\")/arguments\"\n"
+            "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.part\"\n"
+            "mv \"$out.part\" \"$out\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    static QByteArray Joined(const std::vector<std::string>& arguments) {
+        QByteArray joined;
+        for (const std::string& argument : arguments) {
+            joined.append(argument.data(), static_cast<qsizetype>(argument.size()));
+            joined.append('\0');
+        }
+        return joined;
+    }
+
+    static QByteArray ReadAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+  private Q_SLOTS:
+    void startsTheArgumentListWithoutAShell() {
+        const QString program = RecordingProgram(QStringLiteral("Pelmora Dir"));
+        LaunchSettings settings;
+        settings.mainPlayerPath = program.toStdString();
+        settings.musicFilePath =
+            folder_.filePath(QStringLiteral("a b; $HOME \"q\" 'r'.spc")).toStdString();
+        settings.voiceOff[1] = CheckState::Checked;
+        const LaunchCommand command = PelmoraLoaderModule::BuildLaunchCommand(settings);
+
+        QtProgramStarter starter;
+        QCOMPARE(starter.Start(command), StartResult::Started);
+        const QString recorded = folder_.filePath(QStringLiteral("Pelmora Dir/arguments"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recorded), 10000);
+        QCOMPARE(ReadAll(recorded), Joined(command.arguments));
+    }
+
+    void trackerStartsWithNoArguments() {
+        const QString program = RecordingProgram(QStringLiteral("tracker dir"));
+        QtProgramStarter starter;
+        QCOMPARE(starter.Start({program.toStdString(), {}}), StartResult::Started);
+        const QString recorded = folder_.filePath(QStringLiteral("tracker dir/arguments"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recorded), 10000);
+        QCOMPARE(ReadAll(recorded), QByteArray());
+    }
+
+    void aProgramNameIsLookedUpOnPath() {
+        QtProgramStarter starter;
+        QCOMPARE(starter.Start({"true", {}}), StartResult::Started);
+    }
+
+    void unusableProgramFilesAreNotFound_data() {
+        QTest::addColumn<QString>("program");
+        const QString notExecutable = folder_.filePath(QStringLiteral("plain.txt"));
+        QFile plain(notExecutable);
+        plain.open(QIODevice::WriteOnly);
+        plain.write("not a program");
+        plain.close();
+        const QString noFormat = folder_.filePath(QStringLiteral("junk.bin"));
+        QFile junk(noFormat);
+        junk.open(QIODevice::WriteOnly);
+        junk.write("\x01\x02\x03 no known executable format");
+        junk.close();
+        junk.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        QTest::newRow("missing") << folder_.filePath(QStringLiteral("absent"));
+        QTest::newRow("not executable") << notExecutable;
+        QTest::newRow("no valid executable") << noFormat;
+        QTest::newRow("folder") << folder_.path();
+        QTest::newRow("empty") << QString();
+        QTest::newRow("not on PATH") << QStringLiteral("pelmora-no-such-program");
+    }
+
+    void unusableProgramFilesAreNotFound() {
+        QFETCH(QString, program);
+        QtProgramStarter starter;
+        QCOMPARE(starter.Start({program.toStdString(), {"-g", "1"}}), StartResult::NotFound);
+    }
+
+    void filtersTakeQtsFormAndStarDotStarListsEverything() {
+        QCOMPARE(QtNameFilters(QStringLiteral("Pelmora .EXE|pelmora.exe|Program Files|*.exe|"
+                                              "All Files (*.*)|*.*")),
+                 (QStringList{QStringLiteral("Pelmora .EXE (pelmora.exe)"),
+                              QStringLiteral("Program Files (*.exe)"),
+                              QStringLiteral("All Files (*.*) (*)")}));
+        QCOMPARE(QtNameFilters(QStringLiteral("Songs|*.spc;*.sp1")),
+                 QStringList{QStringLiteral("Songs (*.spc *.sp1)")});
+    }
+
+    // The dialog opens in the proposed file's folder, shows the descriptions as written, and
+    // lists "SONG.SPC" under "*.spc".
+    void dialogMatchesRegardlessOfCaseInTheProposedFolder() {
+        const QString songs = folder_.filePath(QStringLiteral("songs"));
+        QDir().mkpath(songs);
+        for (const char* name : {"SONG.SPC", "tune.Zs3", "notes.txt", "a.spc"}) {
+            QFile file(songs + QLatin1Char('/') + QString::fromLatin1(name));
+            file.open(QIODevice::WriteOnly);
+        }
+        QFileDialog dialog;
+        ConfigureFileDialog(dialog, FileDialog{QStringLiteral("Open SPC File"),
+                                               QStringLiteral("Open SPC Files|*.spc;*.zs3|"
+                                                              "All Files (*.*)|*.*"),
+                                               songs + QStringLiteral("/a.spc")});
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Open SPC File"));
+        QCOMPARE(dialog.directory().absolutePath(), QDir(songs).absolutePath());
+        QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Open SPC Files"));
+        dialog.show();
+
+        auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+        QVERIFY(view != nullptr);
+        const auto listed = [view] {
+            QStringList names;
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                names << view->model()->index(row, 0, root).data().toString();
+            }
+            names.sort(Qt::CaseInsensitive);
+            return names;
+        };
+        QTRY_COMPARE(listed(), (QStringList{QStringLiteral("a.spc"), QStringLiteral("SONG.SPC"),
+                                            QStringLiteral("tune.Zs3")}));
+        dialog.selectNameFilter(QStringLiteral("All Files (*.*) (*)"));
+        QTRY_COMPARE(listed().size(), 4);
+    }
+};
+
+}  // namespace pelmora
+
+QTEST_MAIN(pelmora::QtPlatformServicesTest)
+#include "QtPlatformServicesTest.moc"

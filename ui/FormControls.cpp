@@ -1,0 +1,81 @@
+#include "ui/FormControls.h"
+
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace pelmora {
+
+std::optional<QString> DroppedLocalFile(const QMimeData* mime) {
+    if (mime == nullptr || !mime->hasUrls()) {
+        return std::nullopt;
+    }
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) {
+            return url.toLocalFile();
+        }
+    }
+    return std::nullopt;
+}
+
+void TwoStateCheckBox::nextCheckState() {
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void WrappingRadioButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect textArea = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_RadioButton, option);
+    painter.drawItemText(textArea,
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                         palette(), isEnabled(), text(), QPalette::WindowText);
+}
+
+FormLineEdit::FormLineEdit(QWidget* parent, bool holdsPath) : QLineEdit(parent) {
+    // A box that holds no path passes drops on, so a file dropped there reaches the window.
+    setAcceptDrops(holdsPath);
+}
+
+bool FormLineEdit::event(QEvent* event) {
+    // A line edit claims Ctrl+X for Cut before any shortcut sees it; leaving the claim
+    // unaccepted lets the window's "Save and Exit" fire wherever the focus is.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cut)) {
+        event->ignore();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void FormLineEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedLocalFile(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        QLineEdit::dragEnterEvent(event);
+    }
+}
+
+void FormLineEdit::dragMoveEvent(QDragMoveEvent* event) {
+    if (DroppedLocalFile(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        QLineEdit::dragMoveEvent(event);
+    }
+}
+
+// A dropped local file replaces the path, as typing it would.
+void FormLineEdit::dropEvent(QDropEvent* event) {
+    if (const std::optional<QString> file = DroppedLocalFile(event->mimeData())) {
+        setText(*file);
+        event->acceptProposedAction();
+    } else {
+        QLineEdit::dropEvent(event);
+    }
+}
+
+}  // namespace pelmora

@@ -1,0 +1,591 @@
+#include "ui/FrmMain.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcutEvent>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "core/PelmoraLoaderModule.h"
+#include "core/UpdateRate.h"
+#include "settings/SettingsFile.h"
+#include "ui/AboutBox.h"
+#include "ui/FormControls.h"
+#include "ui/QtPlatformServices.h"
+
+namespace pelmora {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;  // at 96 dots per inch
+
+// A control's place and size, given in twips, in pixels.
+constexpr QRect FromTwips(int left, int top, int width, int height) {
+    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+            height / kTwipsPerPixel};
+}
+
+// Names a control, places it and gives it its tooltip.
+template <class Control>
+Control* Placed(Control* control, const char* name, const QRect& place,
+                const char* tooltip = nullptr) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(place);
+    if (tooltip != nullptr) {
+        control->setToolTip(QString::fromUtf8(tooltip));
+    }
+    return control;
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+CheckState FromQt(Qt::CheckState state) {
+    switch (state) {
+        case Qt::Checked:
+            return CheckState::Checked;
+        case Qt::PartiallyChecked:
+            return CheckState::Grayed;
+        case Qt::Unchecked:
+            break;
+    }
+    return CheckState::Unchecked;
+}
+
+Qt::CheckState ToQt(CheckState state) {
+    switch (state) {
+        case CheckState::Checked:
+            return Qt::Checked;
+        case CheckState::Grayed:
+            return Qt::PartiallyChecked;
+        case CheckState::Unchecked:
+            break;
+    }
+    return Qt::Unchecked;
+}
+
+// An 11-pixel Arial-metric font, as the 8-point dialog font of a 96-dpi screen: every
+// caption fits the places and sizes this window is laid out in.
+QFont DialogFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+QtMessageBox& DefaultMessageBox() {
+    static QtMessageBox box;
+    return box;
+}
+
+QtFilePicker& DefaultFilePicker() {
+    static QtFilePicker picker;
+    return picker;
+}
+
+QtProgramStarter& DefaultProgramStarter() {
+    static QtProgramStarter starter;
+    return starter;
+}
+
+const char* const kSpcFilter =
+    "Open SPC Files|*.spc;*.sp1;*.sp2;*.sp3;*.sp4;*.sp5;*.sp6;*.sp7;*.sp8;*.sp9;*.zst;*.zs1;"
+    "*.zs2;*.zs3;*.zs4;*.zs5;*.zs6;*.zs7;*.zs8;*.zs9|SPC Files|*.spc;*.sp1;*.sp2;*.sp3;*.sp4;"
+    "*.sp5;*.sp6;*.sp7;*.sp8;*.sp9|ZSNES Savestate Files|*.zst;*.zs1;*.zs2;*.zs3;*.zs4;*.zs5;"
+    "*.zs6;*.zs7;*.zs8;*.zs9|All Files (*.*)|*.*";
+const char* const kPelmoraFilter =
+    "Pelmora .EXE|pelmora.exe|Program Files|*.exe|All Files (*.*)|*.*";
+const char* const kPlayerFilter = "Program Files|*.exe|All Files (*.*)|*.*";
+
+}  // namespace
+
+FrmMain::FrmMain(QWidget* parent)
+    : FrmMain(FrmMainServices{DefaultMessageBox(), DefaultFilePicker(), DefaultProgramStarter(),
+                              SettingsFilePath()},
+              parent) {}
+
+FrmMain::FrmMain(const FrmMainServices& services, QWidget* parent)
+    : QMainWindow(parent), services_(services) {
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    setFont(DialogFont());
+    setAcceptDrops(true);
+    SPCFile.title = QStringLiteral("Open SPC File");
+    PelmoraEXE.title = QStringLiteral("Select Pelmora Executable");
+    playerfile.title = QStringLiteral("Select Player/Tracker Executable");
+
+    CreateMenus();
+    CreateControls();
+    UseDialogStyle();
+    SetTabOrder();
+    SetFixedSizeCentredWithIcon();
+    ConnectHandlers();
+    Form_Load();
+    CmdLoadSPC->setFocus();
+}
+
+void FrmMain::CreateMenus() {
+    const auto entry = [this](QMenu* menu, const char* name, const char* caption,
+                              const QKeySequence& shortcut) {
+        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        return action;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File"));
+    Load = entry(file, "Load", "&Load SPC File", QKeySequence(Qt::CTRL | Qt::Key_L));
+    SaveSettings =
+        entry(file, "SaveSettings", "&Save Settings", QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveandquit = entry(file, "saveandquit", "Save and &Exit", QKeySequence(Qt::CTRL | Qt::Key_X));
+    exit = entry(file, "exit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
+    run->setObjectName(QStringLiteral("Run"));
+    RunPelmora = entry(run, "RunPelmora", "&Pelmora", QKeySequence(Qt::Key_F5));
+    Player = entry(run, "Player", "&Player/Tracker", QKeySequence(Qt::CTRL | Qt::Key_R));
+
+    AboutMenu = menuBar()->addAction(QStringLiteral("&About"));
+    AboutMenu->setObjectName(QStringLiteral("AboutMenu"));
+}
+
+void FrmMain::CreateControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(408, 291);
+    setCentralWidget(client);
+
+    CmdLoadSPC = Placed(new QPushButton(QStringLiteral("&Load SPC File"), client), "CmdLoadSPC",
+                        FromTwips(120, 0, 1215, 255), "Click here to browse for a SPC file");
+    txtSPCFile = Placed(new FormLineEdit(client, true), "txtSPCFile", FromTwips(1440, 0, 2415, 285),
+                        "This is the location of the SPC File to play");
+    CmdRun = Placed(new QPushButton(QStringLiteral("&Run Pelmora!"), client), "CmdRun",
+                    FromTwips(3960, 0, 1335, 255), "Click here to run Pelmora");
+    CmdQuit = Placed(new QPushButton(QStringLiteral("&Quit"), client), "CmdQuit",
+                     FromTwips(5400, 0, 615, 255), "Click here to quit");
+    CmdLOADEXE =
+        Placed(new QPushButton(QStringLiteral("&Browse for Pelmora"), client), "CmdLOADEXE",
+               FromTwips(120, 360, 1695, 255), "Click here to browse for the Pelmora.exe file");
+    txtSPCEXE = Placed(new FormLineEdit(client, true), "txtSPCEXE", FromTwips(1920, 360, 4095, 285),
+                       "This is the location of the Pelmora.exe file");
+
+    CreateGuiOptions(client);
+    CreateSoundOptions(client);
+    CreateGeneralOptions(client);
+    CreateDisabledVoices(client);
+
+    lblCmdLine =
+        Placed(new QLabel(QStringLiteral("None"), client), "lblCmdLine",
+               FromTwips(120, 3000, 5895, 615), "This is the DOS command-line for the program");
+    lblCmdLine->setTextFormat(Qt::PlainText);
+    lblCmdLine->setWordWrap(true);
+    lblCmdLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblCmdLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    Placed(new QLabel(QStringLiteral("Player/Tracker Location:"), client), "Label1",
+           FromTwips(120, 3720, 1770, 195))
+        ->adjustSize();  // sizes itself to its caption
+    txtplayerfile = Placed(new FormLineEdit(client, true), "txtplayerfile",
+                           FromTwips(1920, 3720, 4095, 285), "Enter your .IT player/tracker here");
+    cmdPlayerBrowse = Placed(new QPushButton(QStringLiteral("Browse for Player/Tracker"), client),
+                             "cmdPlayerBrowse", FromTwips(120, 4080, 2055, 255),
+                             "Click here to browse for the tracker/player");
+    CmdRunPlayer =
+        Placed(new QPushButton(QStringLiteral("Run Player/Tracker"), client), "CmdRunPlayer",
+               FromTwips(2280, 4080, 1935, 255), "Click here to run the tracker/player");
+    CmdSave = Placed(new QPushButton(QStringLiteral("Save Settings"), client), "CmdSave",
+                     FromTwips(4320, 4080, 1695, 255), "Click here to save all current settings");
+    for (QPushButton* button : client->findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+    }
+}
+
+void FrmMain::CreateGuiOptions(QWidget* client) {
+    auto* frame = Placed(new QGroupBox(QStringLiteral("GUI Options"), client), "FraGUIOptions",
+                         FromTwips(120, 720, 1335, 1455), "Click which GUI Option you would like");
+    const char* const captions[] = {"No GUI", "Gui", "Text Mode GUI"};
+    const QRect places[] = {FromTwips(120, 360, 1095, 255), FromTwips(120, 600, 1095, 375),
+                            FromTwips(120, 960, 1095, 375)};
+    for (std::size_t i = 0; i < OptGUI.size(); ++i) {
+        const QString name = QStringLiteral("OptGUI(%1)").arg(i);
+        OptGUI[i] = Placed(new WrappingRadioButton(QString::fromLatin1(captions[i]), frame),
+                           name.toLatin1().constData(), places[i]);
+    }
+    OptGUI[1]->setChecked(true);
+    KeepTabStopOnChosenGuiOption();
+}
+
+void FrmMain::CreateSoundOptions(QWidget* client) {
+    // The frame only draws a border; the boxes belong to the window and lie above it.
+    Placed(new QGroupBox(QStringLiteral("Sounds Options"), client), "FraSoundOptions",
+           FromTwips(1560, 720, 2295, 1455));
+    chk8bit = Placed(new TwoStateCheckBox(QStringLiteral("8-Bit Output"), client), "chk8bit",
+                     FromTwips(1680, 1080, 1215, 195), "Click to toggle 8-bit output");
+    ChkMono = Placed(new TwoStateCheckBox(QStringLiteral("Mono Sound"), client), "ChkMono",
+                     FromTwips(1680, 1320, 1215, 195), "Click to toggle Mono sound");
+    ChkSwapStereo = Placed(new TwoStateCheckBox(QStringLiteral("Swap Stereo Channels"), client),
+                           "ChkSwapStereo", FromTwips(1680, 1560, 2055, 255),
+                           "Click to toggle swap stereo channels");
+    ChkIT = Placed(new TwoStateCheckBox(QStringLiteral("Enable .IT Dumping"), client), "ChkIT",
+                   FromTwips(1680, 1800, 1815, 255),
+                   "Click to toggle whether it writes the SPC to an .IT file or not");
+    ChkIT->setCheckState(Qt::Checked);
+}
+
+void FrmMain::CreateGeneralOptions(QWidget* client) {
+    auto* frame = Placed(new QGroupBox(QStringLiteral("General Options"), client), "FraGeneral",
+                         FromTwips(3960, 720, 2055, 1455));
+    QLabel* updateRate = Placed(new QLabel(QStringLiteral("Update Rate:"), frame), "lblUpdate",
+                                FromTwips(120, 360, 975, 195));
+    updateRate->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    updateRate->adjustSize();  // sizes itself to its caption
+    Placed(new QLabel(QStringLiteral("Time Limit:"), frame), "lblTimeLimit",
+           FromTwips(120, 720, 855, 255))
+        ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Placed(new QLabel(QStringLiteral(":"), frame), "lblColon", FromTwips(1320, 720, 135, 255))
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Placed(new QLabel(QStringLiteral("Frequency:"), frame), "lblFrequency",
+           FromTwips(120, 1080, 855, 255))
+        ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    txtFrequency = Placed(new FormLineEdit(frame), "txtFrequency", FromTwips(960, 1080, 615, 285),
+                          "Enter the Frequency to play at");
+    txtFrequency->setMaxLength(5);
+    txtFrequency->setText(QStringLiteral("22050"));
+    Placed(new QLabel(QStringLiteral("Hz"), frame), "lblHz", FromTwips(1680, 1080, 255, 255))
+        ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // These boxes belong to the window and lie above the frame, on their labels' rows.
+    txtUpdateRate = Placed(new FormLineEdit(client), "txtUpdateRate",
+                           FromTwips(5160, 1080, 735, 285), "Enter the update rate");
+    txtUpdateRate->setMaxLength(3);
+    txtUpdateRate->setAlignment(Qt::AlignCenter);
+    txtUpdateRate->setText(QStringLiteral("100"));
+    txtTimeLimMinutes =
+        Placed(new FormLineEdit(client), "txtTimeLimMinutes", FromTwips(4920, 1440, 375, 285),
+               "Enter the time to limit how long a song will play for");
+    txtTimeLimSeconds =
+        Placed(new FormLineEdit(client), "txtTimeLimSeconds", FromTwips(5400, 1440, 495, 285),
+               "Enter the time to limit how long a song will play for");
+}
+
+void FrmMain::CreateDisabledVoices(QWidget* client) {
+    auto* frame = Placed(new QGroupBox(QStringLiteral("Disabled Voices"), client), "FraChannelsOff",
+                         FromTwips(120, 2280, 5895, 615), "Click to toggle voices");
+    ChkChAll = Placed(new TwoStateCheckBox(QStringLiteral("All"), frame), "ChkChAll",
+                      FromTwips(120, 240, 615, 255));
+    Placed(new QLabel(QStringLiteral("Individual Voices:"), frame), "lblindivvoices",
+           FromTwips(720, 240, 1335, 255))
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    for (std::size_t i = 0; i < ChkCh.size(); ++i) {
+        const QString name = QStringLiteral("ChkCh(%1)").arg(i);
+        ChkCh[i] =
+            Placed(new TwoStateCheckBox(QString::number(i + 1), frame), name.toLatin1().constData(),
+                   FromTwips(2040 + 480 * static_cast<int>(i), 240, 375, 195));
+    }
+}
+
+// The places and sizes are those of a classic Windows dialog: 13-pixel check indicators and
+// frame captions set into the border. Qt's Windows style draws exactly these on every
+// desktop, with the desktop's own colours, where other styles would clip the indicators.
+void FrmMain::UseDialogStyle() {
+    QStyle* dialogStyle = QStyleFactory::create(QStringLiteral("Windows"));
+    if (dialogStyle == nullptr) {
+        return;
+    }
+    dialogStyle->setParent(this);
+    setStyle(dialogStyle);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->setStyle(dialogStyle);
+    }
+}
+
+// Tab follows the tab indexes 0 to 41; labels and frames hold indexes but take no focus.
+void FrmMain::SetTabOrder() {
+    const std::initializer_list<QWidget*> order = {
+        CmdLoadSPC,        txtSPCFile,        chk8bit,   ChkMono,      ChkIT,
+        ChkSwapStereo,     OptGUI[2],         CmdQuit,   CmdRun,       txtUpdateRate,
+        txtTimeLimMinutes, txtTimeLimSeconds, ChkCh[0],  ChkCh[1],     ChkCh[2],
+        ChkCh[3],          ChkCh[4],          ChkCh[5],  ChkCh[6],     ChkCh[7],
+        txtFrequency,      CmdLOADEXE,        txtSPCEXE, OptGUI[0],    OptGUI[1],
+        cmdPlayerBrowse,   txtplayerfile,     CmdSave,   CmdRunPlayer, ChkChAll};
+    const QWidget* previous = nullptr;
+    for (QWidget* widget : order) {
+        if (previous != nullptr) {
+            QWidget::setTabOrder(const_cast<QWidget*>(previous), widget);
+        }
+        previous = widget;
+    }
+}
+
+void FrmMain::SetFixedSizeCentredWithIcon() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen->availableGeometry()));
+    }
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/pelmora-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/pelmora-32.png"), QSize(32, 32));
+    setWindowIcon(icon);
+}
+
+// Every connection of the window, in one place.
+void FrmMain::ConnectHandlers() {
+    for (TwoStateCheckBox* option : {chk8bit, ChkMono, ChkSwapStereo, ChkIT}) {
+        connect(option, &QCheckBox::stateChanged, this, &FrmMain::Recompose);
+    }
+    for (TwoStateCheckBox* voice : ChkCh) {
+        connect(voice, &QCheckBox::stateChanged, this, &FrmMain::Recompose);
+    }
+    connect(ChkChAll, &QCheckBox::stateChanged, this, &FrmMain::ChkChAll_Click);
+    for (WrappingRadioButton* option : OptGUI) {
+        connect(option, &QRadioButton::toggled, this, [this](bool chosen) {
+            if (chosen) {
+                KeepTabStopOnChosenGuiOption();
+                Recompose();
+            }
+        });
+    }
+
+    connect(txtSPCEXE, &QLineEdit::textChanged, this,
+            [this](const QString& text) { PathChanged(PelmoraEXE, text, true); });
+    connect(txtSPCFile, &QLineEdit::textChanged, this,
+            [this](const QString& text) { PathChanged(SPCFile, text, true); });
+    connect(txtplayerfile, &QLineEdit::textChanged, this,
+            [this](const QString& text) { PathChanged(playerfile, text, false); });
+    for (FormLineEdit* text : {txtFrequency, txtTimeLimMinutes, txtTimeLimSeconds}) {
+        connect(text, &QLineEdit::textChanged, this, &FrmMain::Recompose);
+    }
+    connect(txtUpdateRate, &QLineEdit::textChanged, this, &FrmMain::txtUpdateRate_Change);
+
+    connect(CmdSave, &QPushButton::clicked, this, &FrmMain::SaveSettings_Click);
+    connect(SaveSettings, &QAction::triggered, this, &FrmMain::SaveSettings_Click);
+    connect(saveandquit, &QAction::triggered, this, &FrmMain::saveandquit_Click);
+    connect(CmdQuit, &QPushButton::clicked, this, &QWidget::close);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(CmdRun, &QPushButton::clicked, this, &FrmMain::RunMainPlayer);
+    connect(RunPelmora, &QAction::triggered, this, &FrmMain::RunMainPlayer);
+    connect(CmdRunPlayer, &QPushButton::clicked, this, &FrmMain::RunTracker);
+    connect(Player, &QAction::triggered, this, &FrmMain::RunTracker);
+    connect(CmdLoadSPC, &QPushButton::clicked, this, &FrmMain::BrowseSPCFile);
+    connect(Load, &QAction::triggered, this, &FrmMain::BrowseSPCFile);
+    connect(CmdLOADEXE, &QPushButton::clicked, this, &FrmMain::BrowseMainPlayer);
+    connect(cmdPlayerBrowse, &QPushButton::clicked, this, &FrmMain::BrowseTracker);
+    connect(AboutMenu, &QAction::triggered, this, &FrmMain::AboutMenu_Click);
+
+    // Alt+R is both the "Run" menu's and the "Run Pelmora!" button's; the button takes it.
+    menuBar()->installEventFilter(this);
+    CmdRun->installEventFilter(this);
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut &&
+        static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::ALT | Qt::Key_R)) {
+        CmdRun->click();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// A local file dropped anywhere but on a path box becomes the music file.
+void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedLocalFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void FrmMain::dropEvent(QDropEvent* event) {
+    if (const std::optional<QString> file = DroppedLocalFile(event->mimeData())) {
+        txtSPCFile->setText(*file);
+        event->acceptProposedAction();
+    }
+}
+
+void FrmMain::Form_Load() {
+    LaunchSettings loaded = CurrentSettings();
+    const int itemsRead = ReadSettings(services_.settingsFile, loaded);
+    ApplyLoadedSettings(loaded, itemsRead);
+    SetDialogFilters();
+}
+
+// Applies items 1 to itemsRead in file order, each as the user's own edit would, so that
+// every handler runs: paths reach their dialogs, "All" reaches the voices before the voices'
+// own states, the update rate is clamped and the line is recomposed.
+void FrmMain::ApplyLoadedSettings(const LaunchSettings& loaded, int itemsRead) {
+    const auto applies = [itemsRead](int item) { return item <= itemsRead; };
+    const auto applyPath = [](FileDialog& dialog, FormLineEdit* box, const std::string& path) {
+        dialog.fileName = Text(path);
+        box->setText(Text(path));
+    };
+    if (applies(1))
+        applyPath(PelmoraEXE, txtSPCEXE, loaded.mainPlayerPath);
+    if (applies(2))
+        applyPath(SPCFile, txtSPCFile, loaded.musicFilePath);
+    if (applies(3))
+        applyPath(playerfile, txtplayerfile, loaded.trackerPath);
+    if (applies(4))
+        OptGUI[static_cast<std::size_t>(loaded.guiMode)]->setChecked(true);
+    if (applies(5))
+        ChkChAll->setCheckState(ToQt(loaded.allVoicesOff));
+    for (std::size_t voice = 0; voice < ChkCh.size(); ++voice) {
+        if (applies(6 + static_cast<int>(voice))) {
+            ChkCh[voice]->setCheckState(ToQt(loaded.voiceOff[voice]));
+        }
+    }
+    if (applies(14))
+        txtTimeLimMinutes->setText(Text(loaded.timeLimitMinutes));
+    if (applies(15))
+        txtTimeLimSeconds->setText(Text(loaded.timeLimitSeconds));
+    if (applies(16))
+        txtFrequency->setText(Text(loaded.frequency));
+    if (applies(17))
+        txtUpdateRate->setText(Text(loaded.updateRate));
+    if (applies(18))
+        ChkMono->setCheckState(ToQt(loaded.mono));
+    if (applies(19))
+        ChkSwapStereo->setCheckState(ToQt(loaded.swapStereo));
+    if (applies(20))
+        chk8bit->setCheckState(ToQt(loaded.eightBit));
+    if (applies(21))
+        ChkIT->setCheckState(ToQt(loaded.itDump));
+}
+
+void FrmMain::SetDialogFilters() {
+    SPCFile.filter = QString::fromLatin1(kSpcFilter);
+    PelmoraEXE.filter = QString::fromLatin1(kPelmoraFilter);
+    playerfile.filter = QString::fromLatin1(kPlayerFilter);
+}
+
+LaunchSettings FrmMain::CurrentSettings() const {
+    LaunchSettings settings;
+    settings.mainPlayerPath = PelmoraEXE.fileName.toStdString();
+    settings.musicFilePath = SPCFile.fileName.toStdString();
+    settings.trackerPath = playerfile.fileName.toStdString();
+    for (std::size_t mode = 0; mode < OptGUI.size(); ++mode) {
+        if (OptGUI[mode]->isChecked()) {
+            settings.guiMode = static_cast<int>(mode);
+        }
+    }
+    settings.allVoicesOff = FromQt(ChkChAll->checkState());
+    for (std::size_t voice = 0; voice < ChkCh.size(); ++voice) {
+        settings.voiceOff[voice] = FromQt(ChkCh[voice]->checkState());
+    }
+    settings.timeLimitMinutes = txtTimeLimMinutes->text().toStdString();
+    settings.timeLimitSeconds = txtTimeLimSeconds->text().toStdString();
+    settings.frequency = txtFrequency->text().toStdString();
+    settings.updateRate = txtUpdateRate->text().toStdString();
+    settings.mono = FromQt(ChkMono->checkState());
+    settings.swapStereo = FromQt(ChkSwapStereo->checkState());
+    settings.eightBit = FromQt(chk8bit->checkState());
+    settings.itDump = FromQt(ChkIT->checkState());
+    return settings;
+}
+
+// Tab stops at the chosen GUI option alone, as in a Windows dialog. Qt moves the stop to
+// whichever option last had the focus, which a click or an arrow key also chooses.
+void FrmMain::KeepTabStopOnChosenGuiOption() {
+    for (WrappingRadioButton* option : OptGUI) {
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+void FrmMain::Recompose() {
+    cmdLine_ = PelmoraLoaderModule::BuildCommandLine(CurrentSettings());
+    lblCmdLine->setText(Text(cmdLine_));
+}
+
+// A path's text box changed: its dialog takes the text first, then the line follows.
+void FrmMain::PathChanged(FileDialog& dialog, const QString& text, bool partOfCommandLine) {
+    dialog.fileName = text;
+    if (partOfCommandLine) {
+        Recompose();
+    }
+}
+
+void FrmMain::ChkChAll_Click() {
+    for (TwoStateCheckBox* voice : ChkCh) {
+        voice->setCheckState(ChkChAll->checkState());
+    }
+    Recompose();
+}
+
+// Recomposes with the text as typed, then holds a number within 0 to 100; setting the
+// clamped text runs this handler once more.
+void FrmMain::txtUpdateRate_Change() {
+    Recompose();
+    if (const std::optional<std::string> clamped =
+            ClampedUpdateRate(txtUpdateRate->text().toStdString())) {
+        txtUpdateRate->setText(Text(*clamped));
+    }
+}
+
+bool FrmMain::SaveSettings_Click() {
+    if (WriteSettings(services_.settingsFile, CurrentSettings())) {
+        return true;
+    }
+    ShowError("The settings could not be saved to " + services_.settingsFile.string() +
+              "; the previous settings file, if any, is unchanged.");
+    return false;
+}
+
+// Ends the program only after a successful save, so a failed save loses nothing.
+void FrmMain::saveandquit_Click() {
+    if (SaveSettings_Click()) {
+        close();
+    }
+}
+
+void FrmMain::RunMainPlayer() {
+    pelmora::RunMainPlayer(*this, services_.programs);
+}
+
+void FrmMain::RunTracker() {
+    pelmora::RunTracker(*this, services_.programs);
+}
+
+void FrmMain::AboutMenu_Click() {
+    services_.messages.Show(this, AboutText(), AboutTitle());
+}
+
+void FrmMain::ShowError(const std::string& text) {
+    services_.messages.Show(this, Text(text), QString::fromLatin1(kErrorTitle));
+}
+
+void FrmMain::Pick(FileDialog& dialog, FormLineEdit* box) {
+    if (const std::optional<QString> picked = services_.files.OpenFile(this, dialog)) {
+        dialog.fileName = *picked;
+    }
+    box->setText(dialog.fileName);
+}
+
+void FrmMain::BrowseMainPlayer() {
+    Pick(PelmoraEXE, txtSPCEXE);
+    Recompose();
+}
+
+void FrmMain::BrowseSPCFile() {
+    Pick(SPCFile, txtSPCFile);
+    Recompose();
+}
+
+void FrmMain::BrowseTracker() {
+    Pick(playerfile, txtplayerfile);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,104 @@
+// The program's one window: its controls hold every launch setting and show Pelmora's line.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "core/Launching.h"
+#include "ui/PlatformServices.h"
+
+class QAction;
+class QLabel;
+class QPushButton;
+
+namespace pelmora {
+
+class FormLineEdit;
+class TwoStateCheckBox;
+class WrappingRadioButton;
+
+// What a window works with: the modal services, the program starter and the settings file.
+struct FrmMainServices {
+    MessageBoxService& messages;
+    FilePickerService& files;
+    ProgramStarter& programs;
+    std::filesystem::path settingsFile;
+};
+
+class FrmMain : public QMainWindow, private LaunchHost {
+    Q_OBJECT
+  public:
+    // The real platform services and the user's settings file.
+    explicit FrmMain(QWidget* parent = nullptr);
+    explicit FrmMain(const FrmMainServices& services, QWidget* parent = nullptr);
+
+    // The record the controls hold now; the shown line and every launch come from it.
+    LaunchSettings CurrentSettings() const override;
+    // The last composed command line; empty until the first composition.
+    const std::string& CmdLine() const { return cmdLine_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void CreateMenus();
+    void CreateControls();
+    void CreateGuiOptions(QWidget* client);
+    void CreateSoundOptions(QWidget* client);
+    void CreateGeneralOptions(QWidget* client);
+    void CreateDisabledVoices(QWidget* client);
+    void UseDialogStyle();
+    void SetTabOrder();
+    void SetFixedSizeCentredWithIcon();
+    void ConnectHandlers();
+
+    void Form_Load();
+    void ApplyLoadedSettings(const LaunchSettings& loaded, int itemsRead);
+    void SetDialogFilters();
+
+    void KeepTabStopOnChosenGuiOption();
+    // Rebuilds CmdLine from the controls and shows it in lblCmdLine.
+    void Recompose();
+    void PathChanged(FileDialog& dialog, const QString& text, bool partOfCommandLine);
+    void ChkChAll_Click();
+    void txtUpdateRate_Change();
+    bool SaveSettings_Click();
+    void saveandquit_Click();
+    void RunMainPlayer();
+    void RunTracker();
+    void AboutMenu_Click();
+
+    // LaunchHost: the pickers and the "Doh!" box that a launch may need.
+    void ShowError(const std::string& text) override;
+    void BrowseMainPlayer() override;
+    void BrowseSPCFile() override;
+    void BrowseTracker() override;
+    void RecomposeCommandLine() override { Recompose(); }
+    void Pick(FileDialog& dialog, FormLineEdit* box);
+
+    FrmMainServices services_;
+    std::string cmdLine_;
+
+    FileDialog SPCFile, PelmoraEXE, playerfile;
+
+    QAction *Load = nullptr, *SaveSettings = nullptr, *saveandquit = nullptr, *exit = nullptr;
+    QAction *RunPelmora = nullptr, *Player = nullptr, *AboutMenu = nullptr;
+
+    QPushButton *CmdLoadSPC = nullptr, *CmdRun = nullptr, *CmdQuit = nullptr;
+    QPushButton *CmdLOADEXE = nullptr, *cmdPlayerBrowse = nullptr, *CmdRunPlayer = nullptr;
+    QPushButton* CmdSave = nullptr;
+    FormLineEdit *txtSPCFile = nullptr, *txtSPCEXE = nullptr, *txtplayerfile = nullptr;
+    FormLineEdit *txtUpdateRate = nullptr, *txtTimeLimMinutes = nullptr;
+    FormLineEdit *txtTimeLimSeconds = nullptr, *txtFrequency = nullptr;
+    TwoStateCheckBox *chk8bit = nullptr, *ChkMono = nullptr, *ChkSwapStereo = nullptr;
+    TwoStateCheckBox *ChkIT = nullptr, *ChkChAll = nullptr;
+    std::array<TwoStateCheckBox*, 8> ChkCh{};
+    std::array<WrappingRadioButton*, 3> OptGUI{};
+    QLabel* lblCmdLine = nullptr;
+};
+
+}  // namespace pelmora

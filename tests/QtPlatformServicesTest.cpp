@@ -5,9 +5,12 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "core/PelmoraLoaderModule.h"
 #include "ui/QtPlatformServices.h"
@@ -107,6 +110,26 @@ class QtPlatformServicesTest : public QObject {
         QFETCH(QString, program);
         QtProgramStarter starter;
         QCOMPARE(starter.Start({program.toStdString(), {"-g", "1"}}), StartResult::NotFound);
+    }
+
+    // Modal, no icon, OK alone, the text shown as plain text with its line ends.
+    void messageBoxIsModalWithOkAloneAndNoIcon() {
+        QMessageBox* seen = nullptr;
+        QString text;
+        QTimer::singleShot(0, this, [&] {
+            seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(seen != nullptr);
+            QCOMPARE(seen->windowTitle(), QStringLiteral("Doh!"));
+            QCOMPARE(seen->icon(), QMessageBox::NoIcon);
+            QCOMPARE(seen->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(seen->textFormat(), Qt::PlainText);
+            text = seen->text();
+            seen->button(QMessageBox::Ok)->click();
+        });
+        QtMessageBox().Show(nullptr, QStringLiteral("<b>one</b>\r\n\r\ntwo"),
+                            QStringLiteral("Doh!"));
+        QVERIFY(seen != nullptr);
+        QCOMPARE(text, QStringLiteral("<b>one</b>\n\ntwo"));
     }
 
     void filtersTakeQtsFormAndStarDotStarListsEverything() {

@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# Drives the real pelmora-loader in a private Xvfb server with xdotool, as a user would, and
+# checks only what it produces: the programs it starts, their arguments, the settings file,
+# its windows. Usage: realwindow_test.sh LOADER CLOSE_WINDOW_TOOL
+set -euo pipefail
+
+loader=$1
+close_window=$2
+work=$(mktemp -d /tmp/pelmora-realwindow.XXXXXX)
+chmod 755 "$work"
+background=()
+passed=0
+
+cleanup() {
+    for pid in "${background[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    chmod -R u+w "$work" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -f "$work/loader.log" ]] && sed 's/^/  loader: /' "$work/loader.log" >&2
+    exit 1
+}
+
+ok() {
+    echo "ok - $*"
+    passed=$((passed + 1))
+}
+
+# wait_for SECONDS COMMAND...: retries the command until it succeeds or the time is up.
+wait_for() {
+    local until=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < until)) || return 1
+        sleep 0.05
+    done
+}
+
+# A private X server; -ac lets the unprivileged run below connect too.
+Xvfb -displayfd 3 -ac -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+background+=($!)
+wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# Fake programs that record their arguments, NUL-separated, one file per start.
+runs="$work/runs"
+mkdir -p "$runs" "$work/Player Dir" "$work/My Songs"
+chmod 777 "$runs"
+write_recorder() { # PATH KIND
+    cat >"$1" <<SCRIPT
+#!/bin/sh
+part=\$(mktemp "$runs/.part.XXXXXX")
+for a in "\$@"; do printf '%s\\0' "\$a"; done >"\$part"
+mv "\$part" "\$(mktemp -u "$runs/$2.XXXXXX")"
+SCRIPT
+    chmod 755 "$1"
+}
+player="$work/Player Dir/fake player"
+tracker="$work/Player Dir/tracker"
+write_recorder "$player" player
+write_recorder "$tracker" tracker
+music="$work/My Songs/a b; \$HOME 'q' \"d\".spc"
+other_music="$work/My Songs/other song.spc"
+
+count_runs() { find "$runs" -name "$1.*" | wc -l; }
+runs_are() { [[ $(count_runs "$1") -eq $2 ]]; }
+newest_run() { ls -t "$runs"/"$1".* | head -n1; }
+
+# settings_file FOLDER PLAYER MUSIC TRACKER: a complete file at the defaults but the paths.
+settings_file() {
+    mkdir -p "$1"
+    printf '%s\r\n' "$2" "$3" "$4" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " \
+        "" "" 22050 100 " 0  0  0  1 " >"$1/pelmoral.cfg"
+}
+
+expected_arguments() { # MUSIC
+    printf '%s\0' -i -g 1 -u 100 -f 22050 -t 0:00 "$1"
+}
+
+# start_loader CONFIG_FOLDER [COMMAND PREFIX...]: starts the loader and focuses its window.
+start_loader() {
+    local config=$1
+    shift
+    env XDG_CONFIG_HOME="$config" "$@" "$loader" >"$work/loader.log" 2>&1 &
+    loader_pid=$!
+    background+=("$loader_pid")
+    window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
+        fail "the window did not appear"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+}
+
+loader_running() { kill -0 "$loader_pid" 2>/dev/null; }
+loader_ended() { ! kill -0 "$loader_pid" 2>/dev/null; }
+key() { xdotool key --clearmodifiers "$@"; }
+
+# ---- F5, Tab and typing, Ctrl+R, Ctrl+S, Ctrl+Q ----
+config="$work/config"
+settings_file "$config" "$player" "$music" "$tracker"
+start_loader "$config"
+
+key F5
+wait_for 10 runs_are player 1 || fail "F5 started no player"
+cmp -s <(expected_arguments "$music") "$(newest_run player)" ||
+    fail "F5 started the player with other arguments"
+ok "F5 starts the player with the argument list, blanks and shell characters intact"
+
+key F5
+wait_for 10 runs_are player 2 || fail "a second F5 started no second player"
+ok "a second F5 starts a second instance"
+
+key Tab ctrl+a
+xdotool type --delay 5 "$other_music"
+key F5
+wait_for 10 runs_are player 3 || fail "F5 after typing started no player"
+cmp -s <(expected_arguments "$other_music") "$(newest_run player)" ||
+    fail "the typed music path is not the last argument"
+ok "Tab into the music box, typing a path, then F5 hands over the typed path"
+
+key ctrl+r
+wait_for 10 runs_are tracker 1 || fail "Ctrl+R started no tracker"
+[[ ! -s $(newest_run tracker) ]] || fail "the tracker got arguments"
+ok "Ctrl+R starts the tracker without arguments"
+
+key ctrl+s
+settings_file "$work/expected" "$player" "$other_music" "$tracker"
+wait_for 10 cmp -s "$work/expected/pelmoral.cfg" "$config/pelmoral.cfg" ||
+    fail "Ctrl+S did not write the canonical bytes"
+ok "Ctrl+S writes the canonical bytes"
+
+xdotool type --delay 5 "_changed"
+key ctrl+q
+wait_for 10 loader_ended || fail "Ctrl+Q did not end the program"
+cmp -s "$work/expected/pelmoral.cfg" "$config/pelmoral.cfg" || fail "Ctrl+Q changed the file"
+ok "Ctrl+Q ends the program and leaves the file untouched"
+
+# ---- Size hints ----
+start_loader "$config"
+[[ $(xwininfo -id "$window" | awk '/Width:/ {print $2}') -eq 408 ]] || fail "the window is not 408 wide"
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+minimum=$(sed -n 's/.*minimum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
+maximum=$(sed -n 's/.*maximum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
+[[ -n $minimum && $minimum == "$maximum" && $minimum == 408\ by* ]] ||
+    fail "the size hints allow resizing: $hints"
+ok "the window is 408 pixels wide and cannot be resized"
+
+# ---- The close box ----
+key Tab
+xdotool type --delay 5 "_changed"
+"$close_window" "$window"
+wait_for 10 loader_ended || fail "the close box did not end the program"
+cmp -s "$work/expected/pelmoral.cfg" "$config/pelmoral.cfg" || fail "the close box changed the file"
+ok "the close box ends the program and leaves the file untouched"
+
+# ---- Ctrl+X inside a text box ----
+start_loader "$config"
+key Tab End
+xdotool type --delay 5 "_saved.spc"
+key ctrl+x
+wait_for 10 loader_ended || fail "Ctrl+X in a text box did not end the program"
+settings_file "$work/expected" "$player" "$other_music""_saved.spc" "$tracker"
+cmp -s "$work/expected/pelmoral.cfg" "$config/pelmoral.cfg" || fail "Ctrl+X did not save first"
+ok "Ctrl+X typed inside a text box saves and ends the program"
+
+# ---- A player that does not exist ----
+missing_config="$work/missing"
+settings_file "$missing_config" "$work/absent/pelmora" "$music" "$tracker"
+before=$(count_runs player)
+start_loader "$missing_config"
+key F5
+doh=$(timeout 10 xdotool search --sync --onlyvisible --name '^Doh!$' | head -n1) ||
+    fail "no \"Doh!\" box for a missing player"
+runs_are player "$before" || fail "something started for a missing player"
+timeout 10 xdotool windowfocus --sync "$doh" || fail "the Doh! box took no focus"
+key Return
+wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Doh!\$'" || fail "OK did not close the box"
+loader_running || fail "the loader ended after the message"
+ok "a missing player shows \"Doh!\", starts nothing, and the loader stays after OK"
+timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus again"
+key ctrl+q
+wait_for 10 loader_ended || fail "Ctrl+Q did not end the program"
+
+# ---- A read-only settings folder, for a user whom permissions bind ----
+readonly_config="$work/readonly"
+settings_file "$readonly_config" "$player" "$music" "$tracker"
+chmod 444 "$readonly_config/pelmoral.cfg"
+chmod 555 "$readonly_config"
+as_user=()
+if [[ $(id -u) -eq 0 ]]; then
+    cp "$loader" "$work/pelmora-loader"
+    chmod 755 "$work/pelmora-loader"
+    loader="$work/pelmora-loader"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work")
+fi
+start_loader "$readonly_config" "${as_user[@]}"
+key Tab End
+xdotool type --delay 5 "_changed"
+key ctrl+x
+timeout 10 xdotool search --sync --onlyvisible --name '^Doh!$' >/dev/null ||
+    fail "no \"Doh!\" box for a failed save"
+loader_running || fail "Save and Exit ended the program after a failed save"
+cmp -s <(settings_file "$work/expected" "$player" "$music" "$tracker" && cat "$work/expected/pelmoral.cfg") \
+    "$readonly_config/pelmoral.cfg" || fail "the failed save changed the file"
+ok "a read-only settings folder: the save fails with its message and the window stays open"
+
+echo "$passed passed, 0 failed"

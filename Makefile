@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPELMORA_WERROR=$(WERROR)
 
-.PHONY: all deps build run test test-asan format clean
+.PHONY: all deps build run test test-asan package package-check format clean
 
 all: build
 
@@ -32,8 +32,29 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# A Debian package of the program, with its dependencies from dpkg-shlibdeps.
+package: build
+	cd $(BUILD_DIR) && cpack
+
+package-check: package
+	scripts/check-package.sh $(BUILD_DIR)
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)
+
+# Fuzzes the settings reader for FUZZ_SECONDS, starting from the committed seed corpus.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: fuzz
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DPELMORA_BUILD_UI=OFF -DPELMORA_BUILD_TESTS=OFF -DPELMORA_BUILD_FUZZER=ON \
+		-DPELMORA_WERROR=$(WERROR)
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
+	mkdir -p $(FUZZ_BUILD_DIR)/corpus
+	$(FUZZ_BUILD_DIR)/tests/fuzz/ParseSettingsFuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+		-artifact_prefix=$(FUZZ_BUILD_DIR)/ $(FUZZ_BUILD_DIR)/corpus tests/fuzz/corpus

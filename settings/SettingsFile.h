@@ -18,8 +18,8 @@ std::string FormatSettings(const LaunchSettings& settings);
 // Fields of the items after that keep the values passed in.
 int ParseSettings(std::string_view text, LaunchSettings& settings);
 
-// ParseSettings on the file's content; a file that is missing, unreadable or not a regular
-// file reads as 0 items.
+// ParseSettings on the file's content; a file that is missing, unreadable, not a regular
+// file or binary (it holds a NUL byte) reads as 0 items.
 int ReadSettings(const std::filesystem::path& file, LaunchSettings& settings);
 
 // Replaces the file atomically: a temporary file in the same folder, flushed to disk, then

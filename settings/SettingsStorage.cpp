@@ -76,7 +76,9 @@ int ReadSettings(const fs::path& file, LaunchSettings& settings) {
     }
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    // A NUL byte stands in no value the loader writes: such a file is binary junk, not its
+    // text settings, and reads as nothing rather than as paths of garbage.
+    if (in.bad() || text.find('\0') != std::string::npos) {
         return 0;
     }
     return ParseSettings(text, settings);

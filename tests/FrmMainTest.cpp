@@ -149,6 +149,7 @@ class FrmMainTest : public QObject {
     void completeFileAppliesGrayedAllThenTheSavedVoices();
     void damagedFileAppliesAllToVoicesAndStops();
     void loadedUpdateRateIsClampedAndBadGuiModeIgnored();
+    void fiftyMegabytesOfJunkShowTheDefaults();
 
     // ---- Events ----
 
@@ -161,6 +162,7 @@ class FrmMainTest : public QObject {
     void updateRateIsHeldWithinZeroToHundred();
     void typedUpdateRateClampsAtTheKeystrokeAboveHundred();
     void lengthLimitsBindTyping();
+    void aPastedMegabytePathIsKeptWhole();
     void droppedFilesBecomePaths();
 
     // ---- Pickers and About ----
@@ -504,6 +506,17 @@ void FrmMainTest::loadedUpdateRateIsClampedAndBadGuiModeIgnored() {
     QCOMPARE(window.CmdLine(), std::string("/p -i -g  1 -u 100 -f 22050 -t 0:00 /m"));
 }
 
+void FrmMainTest::fiftyMegabytesOfJunkShowTheDefaults() {
+    std::string junk(50u << 20, '\0');
+    for (std::size_t i = 0; i < junk.size(); ++i) {
+        junk[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    Spit(SettingsFile(), junk);
+    FrmMain& window = Open();
+    QCOMPARE(window.CurrentSettings(), LaunchSettings{});
+    QCOMPARE(Shown(), QStringLiteral("None"));
+}
+
 // ---- Events ----
 
 void FrmMainTest::typingAPathRecomposesAtEveryKeystroke() {
@@ -648,6 +661,19 @@ void FrmMainTest::lengthLimitsBindTyping() {
     const QString longPath(300, QLatin1Char('p'));
     QTest::keyClicks(Text("txtSPCFile"), longPath);
     QCOMPARE(Text("txtSPCFile")->text(), longPath);
+}
+
+// The whole path reaches the line and the launch; the label shows what its area can hold.
+void FrmMainTest::aPastedMegabytePathIsKeptWhole() {
+    FrmMain& window = OpenShown();
+    const QString path = QStringLiteral("/") + QString(1 << 20, QLatin1Char('p'));
+    Text("txtSPCFile")->insert(path);
+    QCOMPARE(Text("txtSPCFile")->text(), path);
+    QCOMPARE(window.CurrentSettings().musicFilePath, path.toStdString());
+    QVERIFY(window.CmdLine().ends_with(path.toStdString()));
+    QVERIFY(window.CmdLine().starts_with(" -i -g  1"));
+    QVERIFY(QString::fromStdString(window.CmdLine()).startsWith(Shown()));
+    QVERIFY(Shown().size() >= 4096);
 }
 
 void FrmMainTest::droppedFilesBecomePaths() {

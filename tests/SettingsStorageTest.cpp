@@ -150,7 +150,7 @@ TEST_F(SettingsStorageTest, MissingFileReadsNothing) {
     EXPECT_EQ(read, LaunchSettings{});
 }
 
-TEST_F(SettingsStorageTest, FiftyMegabytesOfJunkReadAsADefinedResult) {
+TEST_F(SettingsStorageTest, FiftyMegabytesOfBinaryJunkReadNothing) {
     const fs::path file = folder / "pelmoral.cfg";
     std::string junk(50u << 20, '\0');
     for (std::size_t i = 0; i < junk.size(); ++i) {
@@ -158,9 +158,26 @@ TEST_F(SettingsStorageTest, FiftyMegabytesOfJunkReadAsADefinedResult) {
     }
     Spit(file, junk);
     LaunchSettings read;
-    const int itemsRead = ReadSettings(file, read);
-    EXPECT_GE(itemsRead, 0);
-    EXPECT_LE(itemsRead, kSettingsItemCount);
+    EXPECT_EQ(ReadSettings(file, read), 0);
+    EXPECT_EQ(read, LaunchSettings{});
+}
+
+TEST_F(SettingsStorageTest, FileWithANulByteIsBinaryAndReadsNothing) {
+    const fs::path file = folder / "pelmoral.cfg";
+    Spit(file, FormatSettings(Edited()) + std::string(1, '\0'));
+    LaunchSettings read;
+    EXPECT_EQ(ReadSettings(file, read), 0);
+    EXPECT_EQ(read, LaunchSettings{});
+}
+
+TEST_F(SettingsStorageTest, FiftyMegabytesOfTextReadAsTheRulesSay) {
+    const fs::path file = folder / "pelmoral.cfg";
+    const std::string hugePath(50u << 20, 'x');
+    Spit(file, hugePath + "\r\n/music\r\n");
+    LaunchSettings read;
+    EXPECT_EQ(ReadSettings(file, read), 2);
+    EXPECT_EQ(read.mainPlayerPath, hugePath);
+    EXPECT_EQ(read.musicFilePath, "/music");
 }
 
 // Sets an environment variable for one scope, restoring the old value afterwards.

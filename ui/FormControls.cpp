@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <limits>
 
 namespace pelmora {
 
@@ -37,6 +38,9 @@ void WrappingRadioButton::paintEvent(QPaintEvent*) {
 }
 
 FormLineEdit::FormLineEdit(QWidget* parent, bool holdsPath) : QLineEdit(parent) {
+    // Text of any length, where Qt would stop at 32767 characters; the update rate and the
+    // frequency set their own limits.
+    setMaxLength(std::numeric_limits<int>::max());
     // A box that holds no path passes drops on, so a file dropped there reaches the window.
     setAcceptDrops(holdsPath);
 }

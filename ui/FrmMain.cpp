@@ -85,6 +85,14 @@ QFont DialogFont() {
     return font;
 }
 
+// The label shows three lines of at most about 160 of the narrowest glyphs, so nothing past
+// the first 4096 characters can ever be seen; leaving the rest out keeps a line of megabytes
+// from stalling every keystroke in the label's word wrapping.
+QString ShownCommandLine(const std::string& line) {
+    constexpr std::size_t kMostVisible = 4096;
+    return Text(line.size() <= kMostVisible ? line : line.substr(0, kMostVisible));
+}
+
 QtMessageBox& DefaultMessageBox() {
     static QtMessageBox box;
     return box;
@@ -507,7 +515,7 @@ void FrmMain::KeepTabStopOnChosenGuiOption() {
 
 void FrmMain::Recompose() {
     cmdLine_ = PelmoraLoaderModule::BuildCommandLine(CurrentSettings());
-    lblCmdLine->setText(Text(cmdLine_));
+    lblCmdLine->setText(ShownCommandLine(cmdLine_));
 }
 
 // A path's text box changed: its dialog takes the text first, then the line follows.

@@ -39,11 +39,27 @@ package: build
 package-check: package
 	scripts/check-package.sh $(BUILD_DIR)
 
+# Start-up beside its floors, composition and parsing, and the window's slow paths.
+BENCH_BUILD_DIR ?= build-bench
+
+.PHONY: bench screenshot
+bench: deps
+	cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_TESTS=OFF \
+		-DPELMORA_BUILD_BENCH=ON -DPELMORA_WERROR=$(WERROR)
+	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
+	$(BENCH_BUILD_DIR)/bench/compose_bench
+	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD_DIR)/bench/paste_bench 2>/dev/null
+	bench/startup.sh $(BENCH_BUILD_DIR)
+
+# docs/screenshot.png: the window with sample settings, under Xvfb.
+screenshot: build
+	scripts/screenshot.sh $(BUILD_DIR)/app/pelmora-loader docs/screenshot.png
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR)
 
 # Fuzzes the settings reader for FUZZ_SECONDS, starting from the committed seed corpus.
 FUZZ_BUILD_DIR ?= build-fuzz

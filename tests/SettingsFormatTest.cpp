@@ -5,10 +5,13 @@
 #include <string>
 
 #include "settings/SettingsFile.h"
+#include "support/SettingsItems.h"
 
 namespace pelmora {
 namespace {
 
+using testing_support::Sentinel;
+using testing_support::TakeItems;
 constexpr CheckState kOn = CheckState::Checked;
 constexpr CheckState kGray = CheckState::Grayed;
 
@@ -27,18 +30,6 @@ std::string Lines(std::initializer_list<std::string> lines) {
         text += line + "\r\n";
     }
     return text;
-}
-
-// A record whose every field differs from the defaults, to see which fields a read changed.
-LaunchSettings Sentinel() {
-    LaunchSettings s;
-    s.mainPlayerPath = s.musicFilePath = s.trackerPath = "sentinel";
-    s.guiMode = 2;
-    s.allVoicesOff = kGray;
-    s.voiceOff.fill(kGray);
-    s.timeLimitMinutes = s.timeLimitSeconds = s.frequency = s.updateRate = "sentinel";
-    s.mono = s.swapStereo = s.eightBit = s.itDump = kGray;
-    return s;
 }
 
 TEST(FormatSettingsTest, DefaultsGiveTheCanonical86Bytes) {
@@ -246,41 +237,6 @@ TEST(ParseSettingsTest, AllVoicesAndTheVoicesAreIndependentItems) {
     EXPECT_EQ(read.voiceOff, written.voiceOff);
 }
 
-// Whether item number `item` (1 to 21) still holds the sentinel's value.
-bool ItemUnchanged(const LaunchSettings& s, int item) {
-    const LaunchSettings sentinel = Sentinel();
-    switch (item) {
-        case 1:
-            return s.mainPlayerPath == sentinel.mainPlayerPath;
-        case 2:
-            return s.musicFilePath == sentinel.musicFilePath;
-        case 3:
-            return s.trackerPath == sentinel.trackerPath;
-        case 4:
-            return s.guiMode == sentinel.guiMode;
-        case 5:
-            return s.allVoicesOff == sentinel.allVoicesOff;
-        case 14:
-            return s.timeLimitMinutes == sentinel.timeLimitMinutes;
-        case 15:
-            return s.timeLimitSeconds == sentinel.timeLimitSeconds;
-        case 16:
-            return s.frequency == sentinel.frequency;
-        case 17:
-            return s.updateRate == sentinel.updateRate;
-        case 18:
-            return s.mono == sentinel.mono;
-        case 19:
-            return s.swapStereo == sentinel.swapStereo;
-        case 20:
-            return s.eightBit == sentinel.eightBit;
-        case 21:
-            return s.itDump == sentinel.itDump;
-        default:
-            return s.voiceOff[item - 6] == sentinel.voiceOff[item - 6];
-    }
-}
-
 // Any bytes end in a defined result: a count within 0 to 21, and no field after the count
 // changed, whether the bytes are random or drawn from the characters the reader cares about.
 TEST(ParseSettingsTest, JunkNeverCrashesNorChangesLaterFields) {
@@ -295,9 +251,7 @@ TEST(ParseSettingsTest, JunkNeverCrashesNorChangesLaterFields) {
         const int itemsRead = ParseSettings(text, read);
         ASSERT_GE(itemsRead, 0);
         ASSERT_LE(itemsRead, kSettingsItemCount);
-        for (int item = itemsRead + 1; item <= kSettingsItemCount; ++item) {
-            ASSERT_TRUE(ItemUnchanged(read, item)) << "item " << item << " of " << itemsRead;
-        }
+        ASSERT_EQ(TakeItems(read, Sentinel(), itemsRead), read) << itemsRead << " items read";
     }
 }
 

@@ -86,8 +86,8 @@ QFont DialogFont() {
 }
 
 // The label shows three lines of at most about 160 of the narrowest glyphs, so nothing past
-// the first 4096 characters can ever be seen; leaving the rest out keeps a line of megabytes
-// from stalling every keystroke in the label's word wrapping.
+// the first 4096 bytes can ever be seen; leaving the rest out keeps a line of megabytes from
+// stalling every keystroke in the label's word wrapping.
 QString ShownCommandLine(const std::string& line) {
     constexpr std::size_t kMostVisible = 4096;
     return Text(line.size() <= kMostVisible ? line : line.substr(0, kMostVisible));
@@ -328,10 +328,10 @@ void FrmMain::SetTabOrder() {
         ChkCh[3],          ChkCh[4],          ChkCh[5],  ChkCh[6],     ChkCh[7],
         txtFrequency,      CmdLOADEXE,        txtSPCEXE, OptGUI[0],    OptGUI[1],
         cmdPlayerBrowse,   txtplayerfile,     CmdSave,   CmdRunPlayer, ChkChAll};
-    const QWidget* previous = nullptr;
+    QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous != nullptr) {
-            QWidget::setTabOrder(const_cast<QWidget*>(previous), widget);
+            QWidget::setTabOrder(previous, widget);
         }
         previous = widget;
     }

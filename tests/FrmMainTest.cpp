@@ -433,6 +433,11 @@ void FrmMainTest::withoutSettingsFileTheDefaultsShow() {
     QCOMPARE(Text("txtFrequency")->text(), QStringLiteral("22050"));
     QCOMPARE(window.CurrentSettings(), LaunchSettings{});
     QVERIFY(messages_->shown.empty());
+
+    // A file holding exactly the defaults changes no control, so no handler runs either.
+    Spit(SettingsFile(), FormatSettings(LaunchSettings{}));
+    Open();
+    QCOMPARE(Shown(), QStringLiteral("None"));
     // The first change of a covered value shows the composed line.
     QTest::mouseClick(Check("ChkMono"), Qt::LeftButton);
     QCOMPARE(Shown(), QStringLiteral(" -i -m -g  1 -u 100 -f 22050 -t 0:00 "));

@@ -2,11 +2,13 @@
 #include <QApplication>
 
 #include "settings/SettingsFile.h"
+#include "ui/DeferredIconStyle.h"
 #include "ui/FrmMain.h"
 #include "ui/QtPlatformServices.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    QApplication::setStyle(new pelmora::DeferredIconStyle);
     pelmora::QtMessageBox messages;
     pelmora::QtFilePicker files;
     pelmora::QtProgramStarter programs;

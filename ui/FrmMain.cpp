@@ -21,6 +21,8 @@
 #include "ui/AboutBox.h"
 #include "ui/FormControls.h"
 #include "ui/QtPlatformServices.h"
+#include "ui/resources/pelmora-16.xpm"
+#include "ui/resources/pelmora-32.xpm"
 
 namespace pelmora {
 namespace {
@@ -347,9 +349,11 @@ void FrmMain::SetFixedSizeCentredWithIcon() {
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         screen->availableGeometry()));
     }
+    // Pictures of 16 colours compiled in as XPM: no image file to read, no image-format
+    // plugins to probe before the window can show.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/pelmora-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/pelmora-32.png"), QSize(32, 32));
+    icon.addPixmap(QPixmap::fromImage(QImage(kPelmoraIcon16)));
+    icon.addPixmap(QPixmap::fromImage(QImage(kPelmoraIcon32)));
     setWindowIcon(icon);
 }
 

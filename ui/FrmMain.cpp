@@ -143,6 +143,9 @@ FrmMain::FrmMain(const FrmMainServices& services, QWidget* parent)
     SetFixedSizeCentredWithIcon();
     ConnectHandlers();
     Form_Load();
+    // Selectable only now, so that the label builds its text document once, for the line
+    // the start-up left, and not again for every value the start-up applied.
+    lblCmdLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     CmdLoadSPC->setFocus();
 }
 
@@ -202,7 +205,6 @@ void FrmMain::CreateControls() {
     lblCmdLine->setTextFormat(Qt::PlainText);
     lblCmdLine->setWordWrap(true);
     lblCmdLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblCmdLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     Placed(new QLabel(QStringLiteral("Player/Tracker Location:"), client), "Label1",
            FromTwips(120, 3720, 1770, 195))

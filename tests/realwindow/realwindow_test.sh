@@ -139,6 +139,21 @@ wait_for 10 loader_ended || fail "Ctrl+Q did not end the program"
 cmp -s "$work/expected/pelmoral.cfg" "$config/pelmoral.cfg" || fail "Ctrl+Q changed the file"
 ok "Ctrl+Q ends the program and leaves the file untouched"
 
+# ---- A started player outlives the loader ----
+survivor="$work/Player Dir/slow player"
+cat >"$survivor" <<SCRIPT
+#!/bin/sh
+sleep 1
+touch "$runs/survived"
+SCRIPT
+chmod 755 "$survivor"
+settings_file "$work/survivor" "$survivor" "$music" "$tracker"
+start_loader "$work/survivor"
+key F5 ctrl+q
+wait_for 10 loader_ended || fail "Ctrl+Q did not end the program"
+wait_for 10 test -e "$runs/survived" || fail "the player ended with the loader"
+ok "a started player keeps running after the loader ends"
+
 # ---- Size hints ----
 start_loader "$config"
 [[ $(xwininfo -id "$window" | awk '/Width:/ {print $2}') -eq 408 ]] || fail "the window is not 408 wide"

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 
 #include "core/PelmoraLoaderModule.h"
@@ -44,9 +46,33 @@ QString ShownText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The size the caption's glyphs take when wrapped at blanks within `width`: whole lines
-// above the last, whose height counts to its lowest ink (a line without descenders needs
-// no room for them).
+// The pixels a line of text inks when drawn at the origin: the last inked column plus one,
+// and the last inked row below the baseline plus one (0 for a line without descenders).
+QSize InkedPixels(const QFont& font, const QString& line) {
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(line) + 16, metrics.height() + 16,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(QPoint(0, metrics.ascent()), line);
+    painter.end();
+    int right = 0;
+    int bottom = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                right = qMax(right, x + 1);
+                bottom = qMax(bottom, y + 1);
+            }
+        }
+    }
+    return {right, qMax(0, bottom - metrics.ascent())};
+}
+
+// The size a caption's glyphs take when wrapped at blanks within `width`: the widest line to
+// its last inked pixel, and whole lines above the last, whose height counts to its lowest
+// ink (a line without descenders needs no room for them).
 QSize InkSize(const QFont& font, int width, QString caption) {
     caption.remove(QLatin1Char('&'));
     const QFontMetrics metrics(font);
@@ -61,11 +87,10 @@ QSize InkSize(const QFont& font, int width, QString caption) {
     }
     int widest = 0;
     for (const QString& line : lines) {
-        widest = qMax(widest, metrics.horizontalAdvance(line));
+        widest = qMax(widest, InkedPixels(font, line).width());
     }
-    const int lastInkBelowBaseline = qMax(0, metrics.tightBoundingRect(lines.last()).bottom() + 1);
     const int height = static_cast<int>(lines.size() - 1) * metrics.lineSpacing() +
-                       metrics.ascent() + lastInkBelowBaseline;
+                       metrics.ascent() + InkedPixels(font, lines.last()).height();
     return {widest, height};
 }
 
@@ -270,15 +295,8 @@ void FrmMainTest::everyControlHasItsNameKindAndPlace() {
     Open();
     QWidget* control = Find<QWidget>(QTest::currentDataTag());
     QVERIFY(control->inherits(kind.toLatin1().constData()));
-    const QRect place(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
-    const bool sizesToCaption = QTest::currentDataTag() == QByteArrayLiteral("Label1") ||
-                                QTest::currentDataTag() == QByteArrayLiteral("lblUpdate");
-    if (sizesToCaption) {
-        QCOMPARE(control->pos(), place.topLeft());
-        QCOMPARE(control->size(), control->sizeHint());
-    } else {
-        QCOMPARE(control->geometry(), place);
-    }
+    QCOMPARE(control->geometry(),
+             QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
     QCOMPARE(control->toolTip(), tooltip);
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         QCOMPARE(button->text(), caption);
@@ -375,10 +393,14 @@ void FrmMainTest::everyCaptionFitsItsControl() {
         if (label->objectName() == QStringLiteral("lblCmdLine")) {
             continue;
         }
-        const QFontMetrics metrics(label->font());
-        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->contentsRect().width() &&
-                     metrics.height() <= label->contentsRect().height() + 1,
-                 qPrintable(label->objectName()));
+        const QSize needed = InkSize(label->font(), std::numeric_limits<int>::max(), label->text());
+        QVERIFY2(needed.width() <= label->contentsRect().width() &&
+                     needed.height() <= label->contentsRect().height(),
+                 qPrintable(label->objectName() + QStringLiteral(" needs %1x%2 in %3x%4")
+                                                      .arg(needed.width())
+                                                      .arg(needed.height())
+                                                      .arg(label->contentsRect().width())
+                                                      .arg(label->contentsRect().height())));
     }
     for (QGroupBox* frame : window.findChildren<QGroupBox*>()) {
         const QFontMetrics metrics(frame->font());

@@ -207,8 +207,7 @@ void FrmMain::CreateControls() {
     lblCmdLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Placed(new QLabel(QStringLiteral("Player/Tracker Location:"), client), "Label1",
-           FromTwips(120, 3720, 1770, 195))
-        ->adjustSize();  // sizes itself to its caption
+           FromTwips(120, 3720, 1770, 195));
     txtplayerfile = Placed(new FormLineEdit(client, true), "txtplayerfile",
                            FromTwips(1920, 3720, 4095, 285), "Enter your .IT player/tracker here");
     cmdPlayerBrowse = Placed(new QPushButton(QStringLiteral("Browse for Player/Tracker"), client),
@@ -259,10 +258,9 @@ void FrmMain::CreateSoundOptions(QWidget* client) {
 void FrmMain::CreateGeneralOptions(QWidget* client) {
     auto* frame = Placed(new QGroupBox(QStringLiteral("General Options"), client), "FraGeneral",
                          FromTwips(3960, 720, 2055, 1455));
-    QLabel* updateRate = Placed(new QLabel(QStringLiteral("Update Rate:"), frame), "lblUpdate",
-                                FromTwips(120, 360, 975, 195));
-    updateRate->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    updateRate->adjustSize();  // sizes itself to its caption
+    Placed(new QLabel(QStringLiteral("Update Rate:"), frame), "lblUpdate",
+           FromTwips(120, 360, 975, 195))
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Placed(new QLabel(QStringLiteral("Time Limit:"), frame), "lblTimeLimit",
            FromTwips(120, 720, 855, 255))
         ->setAlignment(Qt::AlignLeft | Qt::AlignTop);

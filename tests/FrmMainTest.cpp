@@ -15,8 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -24,6 +22,7 @@
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeProgramStarter.h"
 #include "settings/SettingsFile.h"
+#include "support/Files.h"
 #include "ui/FrmMain.h"
 
 namespace pelmora {
@@ -33,14 +32,9 @@ using testing_fakes::FakeFilePicker;
 using testing_fakes::FakeMessageBox;
 using testing_fakes::FakeProgramStarter;
 
-std::string Slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Spit(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using testing_support::BinaryJunk;
+using testing_support::Slurp;
+using testing_support::Spit;
 
 QString ShownText(const std::string& text) {
     return QString::fromStdString(text);
@@ -534,11 +528,7 @@ void FrmMainTest::loadedUpdateRateIsClampedAndBadGuiModeIgnored() {
 }
 
 void FrmMainTest::fiftyMegabytesOfJunkShowTheDefaults() {
-    std::string junk(50u << 20, '\0');
-    for (std::size_t i = 0; i < junk.size(); ++i) {
-        junk[i] = static_cast<char>((i * 2654435761u) >> 13);
-    }
-    Spit(SettingsFile(), junk);
+    Spit(SettingsFile(), BinaryJunk(50u << 20));
     FrmMain& window = Open();
     QCOMPARE(window.CurrentSettings(), LaunchSettings{});
     QCOMPARE(Shown(), QStringLiteral("None"));

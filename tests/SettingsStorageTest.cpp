@@ -5,26 +5,21 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
 
 #include "settings/SettingsFile.h"
+#include "support/Files.h"
 
 namespace pelmora {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Spit(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using testing_support::BinaryJunk;
+using testing_support::Slurp;
+using testing_support::Spit;
 
 // A fresh folder per test, removed afterwards (with its permissions restored first).
 class SettingsStorageTest : public testing::Test {
@@ -152,11 +147,7 @@ TEST_F(SettingsStorageTest, MissingFileReadsNothing) {
 
 TEST_F(SettingsStorageTest, FiftyMegabytesOfBinaryJunkReadNothing) {
     const fs::path file = folder / "pelmoral.cfg";
-    std::string junk(50u << 20, '\0');
-    for (std::size_t i = 0; i < junk.size(); ++i) {
-        junk[i] = static_cast<char>((i * 2654435761u) >> 13);
-    }
-    Spit(file, junk);
+    Spit(file, BinaryJunk(50u << 20));
     LaunchSettings read;
     EXPECT_EQ(ReadSettings(file, read), 0);
     EXPECT_EQ(read, LaunchSettings{});

@@ -1,6 +1,7 @@
 // Starts the loader: the one window with the Qt platform services and the user's settings.
 #include <QApplication>
 
+#include "core/Terminal.h"
 #include "settings/SettingsFile.h"
 #include "ui/DeferredIconStyle.h"
 #include "ui/FrmMain.h"
@@ -12,8 +13,9 @@ int main(int argc, char* argv[]) {
     pelmora::QtMessageBox messages;
     pelmora::QtFilePicker files;
     pelmora::QtProgramStarter programs;
-    pelmora::FrmMain window(
-        pelmora::FrmMainServices{messages, files, programs, pelmora::SettingsFilePath()});
+    pelmora::TerminalStarter consolePrograms(programs, pelmora::RealSystem());
+    pelmora::FrmMain window(pelmora::FrmMainServices{messages, files, programs, consolePrograms,
+                                                     pelmora::SettingsFilePath()});
     window.show();
     return QApplication::exec();
 }

@@ -41,7 +41,7 @@ void RunTracker(LaunchHost& host, ProgramStarter& starter) {
     if (tracker.empty()) {
         return;
     }
-    if (starter.Start({tracker, {}}) != StartResult::Started) {
+    if (starter.Start({tracker, {}, ""}) != StartResult::Started) {
         host.ShowError(kTrackerNotFoundMessage);
     }
 }

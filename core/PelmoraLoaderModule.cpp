@@ -64,6 +64,12 @@ std::vector<Token> ComposeTokens(const LaunchSettings& settings) {
     return tokens;
 }
 
+// "Pelmora - song.spc", after the last "/" of the music path; "Pelmora" without a song.
+std::string WindowTitle(const std::string& musicFilePath) {
+    const std::string song = musicFilePath.substr(musicFilePath.find_last_of('/') + 1);
+    return song.empty() ? "Pelmora" : "Pelmora - " + song;
+}
+
 }  // namespace
 
 std::string BuildCommandLine(const LaunchSettings& settings) {
@@ -76,7 +82,7 @@ std::string BuildCommandLine(const LaunchSettings& settings) {
 }
 
 LaunchCommand BuildLaunchCommand(const LaunchSettings& settings) {
-    LaunchCommand command{settings.mainPlayerPath, {}};
+    LaunchCommand command{settings.mainPlayerPath, {}, WindowTitle(settings.musicFilePath)};
     for (Token& token : ComposeTokens(settings)) {
         if (!token.text.empty()) {
             command.arguments.push_back(std::move(token.text));

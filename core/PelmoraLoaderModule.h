@@ -12,6 +12,7 @@ namespace pelmora {
 struct LaunchCommand {
     std::string program;
     std::vector<std::string> arguments;
+    std::string windowTitle;  // names the window it runs in, where it is given one of its own
 
     friend bool operator==(const LaunchCommand&, const LaunchCommand&) = default;
 };
@@ -21,7 +22,8 @@ namespace PelmoraLoaderModule {
 // The whole line, exactly as shown: unquoted paths, "-g" with its reserved sign blank.
 std::string BuildCommandLine(const LaunchSettings& settings);
 
-// The same pieces in the same order, split into the program and one argument per piece.
+// The same pieces in the same order, split into the program and one argument per piece;
+// its window is named after Pelmora and the song.
 LaunchCommand BuildLaunchCommand(const LaunchSettings& settings);
 
 }  // namespace PelmoraLoaderModule

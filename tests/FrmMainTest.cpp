@@ -98,7 +98,8 @@ class FrmMainTest : public QObject {
     QStringList log_;
     std::unique_ptr<FakeMessageBox> messages_;
     std::unique_ptr<FakeFilePicker> files_;
-    std::unique_ptr<FakeProgramStarter> programs_;
+    std::unique_ptr<FakeProgramStarter> programs_;         // the tracker
+    std::unique_ptr<FakeProgramStarter> consolePrograms_;  // Pelmora
     std::unique_ptr<FrmMain> window_;
 
     std::filesystem::path SettingsFile() const {
@@ -107,7 +108,7 @@ class FrmMainTest : public QObject {
 
     FrmMain& Open(const std::filesystem::path& settingsFile) {
         window_ = std::make_unique<FrmMain>(
-            FrmMainServices{*messages_, *files_, *programs_, settingsFile});
+            FrmMainServices{*messages_, *files_, *programs_, *consolePrograms_, settingsFile});
         return *window_;
     }
     FrmMain& Open() { return Open(SettingsFile()); }
@@ -148,6 +149,7 @@ class FrmMainTest : public QObject {
         messages_ = std::make_unique<FakeMessageBox>(log_);
         files_ = std::make_unique<FakeFilePicker>(log_);
         programs_ = std::make_unique<FakeProgramStarter>();
+        consolePrograms_ = std::make_unique<FakeProgramStarter>();
     }
     void cleanup() { window_.reset(); }
 
@@ -796,12 +798,13 @@ void FrmMainTest::runWithBothPathsStartsTheShownLine() {
     Click("CmdRun");
     QTest::keyClick(&window, Qt::Key_F5);
     QVERIFY(messages_->shown.empty());
-    QCOMPARE(programs_->started.size(), 2u);
+    QCOMPARE(consolePrograms_->started.size(), 2u);
     const LaunchCommand expected =
         PelmoraLoaderModule::BuildLaunchCommand(window.CurrentSettings());
-    QVERIFY(programs_->started[0] == expected);
-    QVERIFY(programs_->started[1] == expected);
-    QCOMPARE(programs_->started[0].arguments.back(), std::string("/songs/a b; $x.spc"));
+    QVERIFY(consolePrograms_->started[0] == expected);
+    QVERIFY(consolePrograms_->started[1] == expected);
+    QCOMPARE(consolePrograms_->started[0].arguments.back(), std::string("/songs/a b; $x.spc"));
+    QVERIFY(programs_->started.empty());
 }
 
 void FrmMainTest::runAsksForPlayerThenMusicInOrder() {
@@ -815,8 +818,8 @@ void FrmMainTest::runAsksForPlayerThenMusicInOrder() {
     QCOMPARE(log_, expected);
     QCOMPARE(Text("txtSPCEXE")->text(), QStringLiteral("/opt/pelmora"));
     QCOMPARE(Shown(), QStringLiteral("/opt/pelmora -i -g  1 -u 100 -f 22050 -t 0:00 "));
-    QCOMPARE(programs_->started.size(), 1u);
-    QCOMPARE(programs_->started[0].program, std::string("/opt/pelmora"));
+    QCOMPARE(consolePrograms_->started.size(), 1u);
+    QCOMPARE(consolePrograms_->started[0].program, std::string("/opt/pelmora"));
     for (const QString& title : {QStringLiteral("Doh!")}) {
         QCOMPARE(messages_->shown[0].title, title);
         QCOMPARE(messages_->shown[1].title, title);
@@ -829,7 +832,7 @@ void FrmMainTest::playerNotFoundIsReportedAndValuesStay() {
     Text("txtSPCFile")->setText(QStringLiteral("/songs/a.spc"));
     const LaunchSettings before = window.CurrentSettings();
     const std::string line = window.CmdLine();
-    programs_->result = StartResult::NotFound;
+    consolePrograms_->result = StartResult::NotFound;
     QTest::keyClick(&window, Qt::Key_F5);
     QCOMPARE(messages_->shown.size(), 1u);
     QCOMPARE(messages_->shown[0].title, QStringLiteral("Doh!"));
@@ -847,6 +850,7 @@ void FrmMainTest::trackerButtonAndMenuBothStartTheTracker() {
     QCOMPARE(log_.first(), QStringLiteral("message: You to select the player/tracker executable!"));
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(programs_->started.size(), 2u);
+    QVERIFY(consolePrograms_->started.empty());
     for (const LaunchCommand& started : programs_->started) {
         QCOMPARE(started.program, std::string("/usr/bin/tracker"));
         QVERIFY(started.arguments.empty());
@@ -868,7 +872,7 @@ void FrmMainTest::shortcutsWorkWhereverTheFocusIs() {
     QTest::keyClick(minutes, Qt::Key_F5);
     QTest::keyClick(minutes, Qt::Key_R, Qt::AltModifier);
     QTest::keyClick(Check("ChkMono"), Qt::Key_R, Qt::AltModifier);
-    QCOMPARE(programs_->started.size(), 3u);
+    QCOMPARE(consolePrograms_->started.size(), 3u);
 
     files_->answers = {QStringLiteral("/songs/b.spc")};
     QTest::keyClick(minutes, Qt::Key_L, Qt::ControlModifier);

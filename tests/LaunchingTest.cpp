@@ -127,7 +127,7 @@ TEST_F(LaunchingTest, TrackerSetStartsWithoutArguments) {
 
     EXPECT_TRUE(host.log.empty());
     ASSERT_EQ(starter.started.size(), 1u);
-    EXPECT_EQ(starter.started[0], (LaunchCommand{"/usr/bin/my tracker", {}}));
+    EXPECT_EQ(starter.started[0], (LaunchCommand{"/usr/bin/my tracker", {}, ""}));
 }
 
 TEST_F(LaunchingTest, TrackerMissingIsPromptedThenPicked) {

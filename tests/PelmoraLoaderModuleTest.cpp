@@ -152,7 +152,8 @@ TEST(LaunchCommandTest, EachPathIsOneWholeArgument) {
 
     const LaunchCommand expected{"/opt/My Player/pelmora",
                                  {"-d", "5", "-i", "-g", "1", "-u", "100", "-f", " ", "-t", "2:5",
-                                  "/tmp/a b; $(rm -rf x) 'q'.spc"}};
+                                  "/tmp/a b; $(rm -rf x) 'q'.spc"},
+                                 "Pelmora - a b; $(rm -rf x) 'q'.spc"};
     EXPECT_EQ(BuildLaunchCommand(settings), expected);
 }
 

@@ -16,6 +16,7 @@
 #include <QStyleFactory>
 
 #include "core/PelmoraLoaderModule.h"
+#include "core/Terminal.h"
 #include "core/UpdateRate.h"
 #include "settings/SettingsFile.h"
 #include "ui/AboutBox.h"
@@ -110,6 +111,11 @@ QtProgramStarter& DefaultProgramStarter() {
     return starter;
 }
 
+TerminalStarter& DefaultConsoleStarter() {
+    static TerminalStarter starter(DefaultProgramStarter(), RealSystem());
+    return starter;
+}
+
 const char* const kSpcFilter =
     "Open SPC Files|*.spc;*.sp1;*.sp2;*.sp3;*.sp4;*.sp5;*.sp6;*.sp7;*.sp8;*.sp9;*.zst;*.zs1;"
     "*.zs2;*.zs3;*.zs4;*.zs5;*.zs6;*.zs7;*.zs8;*.zs9|SPC Files|*.spc;*.sp1;*.sp2;*.sp3;*.sp4;"
@@ -123,7 +129,7 @@ const char* const kPlayerFilter = "Program Files|*.exe|All Files (*.*)|*.*";
 
 FrmMain::FrmMain(QWidget* parent)
     : FrmMain(FrmMainServices{DefaultMessageBox(), DefaultFilePicker(), DefaultProgramStarter(),
-                              SettingsFilePath()},
+                              DefaultConsoleStarter(), SettingsFilePath()},
               parent) {}
 
 FrmMain::FrmMain(const FrmMainServices& services, QWidget* parent)
@@ -564,7 +570,7 @@ void FrmMain::saveandquit_Click() {
 }
 
 void FrmMain::RunMainPlayer() {
-    pelmora::RunMainPlayer(*this, services_.programs);
+    pelmora::RunMainPlayer(*this, services_.consolePrograms);
 }
 
 void FrmMain::RunTracker() {

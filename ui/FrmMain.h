@@ -19,11 +19,12 @@ class FormLineEdit;
 class TwoStateCheckBox;
 class WrappingRadioButton;
 
-// What a window works with: the modal services, the program starter and the settings file.
+// What a window works with: the modal services, the program starters and the settings file.
 struct FrmMainServices {
     MessageBoxService& messages;
     FilePickerService& files;
-    ProgramStarter& programs;
+    ProgramStarter& programs;         // the tracker, a graphical program: started directly
+    ProgramStarter& consolePrograms;  // Pelmora, a console program: in a terminal window
     std::filesystem::path settingsFile;
 };
 

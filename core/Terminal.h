@@ -1,0 +1,60 @@
+// Pelmora is a console program: it runs in a terminal window, found on PATH as listed here.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Launching.h"
+#include "core/PelmoraLoaderModule.h"
+
+namespace pelmora {
+
+// The environment variable that names the user's terminal command, or "none" for no terminal.
+inline constexpr const char* kTerminalVariable = "PELMORA_LOADER_TERMINAL";
+
+// What finding programs needs from the system; tests pass fakes, RealSystem() the real one.
+struct SystemView {
+    std::function<std::optional<std::string>(const std::string& name)> environment;
+    std::function<bool(const std::string& path)> isExecutableFile;
+};
+
+// The process environment, and regular files that this user may execute.
+SystemView RealSystem();
+
+// A name with a "/" as it is, when it is an executable file; a bare name looked up on PATH.
+// Nothing for an empty name, a missing file, a folder or a file without execute permission.
+std::optional<std::string> FindProgram(const std::string& name, const SystemView& system);
+
+// A terminal command: its program, found, and how it takes a window title and a command.
+struct Terminal {
+    std::string program;
+    std::string titleOption;               // "" when it takes none; ending in "=" when joined
+    std::vector<std::string> commandLead;  // the options before the command and its arguments
+
+    friend bool operator==(const Terminal&, const Terminal&) = default;
+};
+
+// The terminal to run Pelmora in: the user's variable, then xdg-terminal-exec, Debian's
+// x-terminal-emulator, then the known terminals. Nothing when there is none, or "none".
+std::optional<Terminal> FindTerminal(const SystemView& system);
+
+// The terminal running the console command through a fixed sh script, which closes the
+// window when the command succeeds and otherwise says how it ended and waits for Enter.
+LaunchCommand InTerminal(const Terminal& terminal, const LaunchCommand& console);
+
+// Starts a console program in a terminal window, or directly when there is no terminal.
+// A program that cannot be run is reported before any terminal opens.
+class TerminalStarter : public ProgramStarter {
+  public:
+    TerminalStarter(ProgramStarter& starter, SystemView system)
+        : starter_(starter), system_(std::move(system)) {}
+    StartResult Start(const LaunchCommand& command) override;
+
+  private:
+    ProgramStarter& starter_;
+    SystemView system_;
+};
+
+}  // namespace pelmora

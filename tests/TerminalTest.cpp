@@ -1,0 +1,314 @@
+// The terminal Pelmora runs in: the order of discovery, each terminal's form, the user's own
+// choice, the check before a start, and the holding script run for real by /bin/sh.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Terminal.h"
+#include "fakes/FakeProgramStarter.h"
+
+namespace pelmora {
+namespace {
+
+using testing_fakes::FakeProgramStarter;
+using Arguments = std::vector<std::string>;
+
+// An environment and a set of executable files, with PATH at /a:/b unless a test sets it.
+struct FakeSystem {
+    std::map<std::string, std::string> environment{{"PATH", "/a:/b"}};
+    std::set<std::string> executables;
+
+    SystemView View() const {
+        return {[this](const std::string& name) -> std::optional<std::string> {
+                    const auto found = environment.find(name);
+                    return found != environment.end() ? std::optional(found->second)
+                                                      : std::nullopt;
+                },
+                [this](const std::string& path) { return executables.count(path) > 0; }};
+    }
+};
+
+const LaunchCommand kPelmora{"/opt/pelmora", {"-g", "2", "/songs/x.spc"}, "Pelmora - x.spc"};
+
+// What InTerminal puts after the terminal's own options: sh, its script, then the program.
+Arguments ShellTail(const LaunchCommand& console) {
+    const LaunchCommand wrapped = InTerminal(Terminal{"/t", "", {}}, console);
+    return wrapped.arguments;
+}
+
+struct KnownTerminalCase {
+    const char* name;
+    Arguments lead;  // the arguments before "/bin/sh", for kPelmora's title
+};
+
+const KnownTerminalCase kKnownTerminals[] = {
+    {"xdg-terminal-exec", {}},
+    {"x-terminal-emulator", {"-T", "Pelmora - x.spc", "-e"}},
+    {"gnome-terminal", {"--title=Pelmora - x.spc", "--"}},
+    {"konsole", {"-e"}},
+    {"xfce4-terminal", {"--title=Pelmora - x.spc", "-x"}},
+    {"mate-terminal", {"--title=Pelmora - x.spc", "-x"}},
+    {"kitty", {"--title=Pelmora - x.spc"}},
+    {"alacritty", {"--title=Pelmora - x.spc", "-e"}},
+    {"foot", {"--title=Pelmora - x.spc"}},
+    {"xterm", {"-T", "Pelmora - x.spc", "-e"}},
+};
+
+class KnownTerminalTest : public testing::TestWithParam<KnownTerminalCase> {};
+
+TEST_P(KnownTerminalTest, TakesTitleAndCommandAsSeparateArguments) {
+    FakeSystem system;
+    const std::string program = std::string("/b/") + GetParam().name;
+    system.executables = {program};
+    const std::optional<Terminal> terminal = FindTerminal(system.View());
+    ASSERT_TRUE(terminal);
+
+    const LaunchCommand wrapped = InTerminal(*terminal, kPelmora);
+    EXPECT_EQ(wrapped.program, program);
+    Arguments expected = GetParam().lead;
+    const Arguments tail = ShellTail(kPelmora);
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(wrapped.arguments, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, KnownTerminalTest, testing::ValuesIn(kKnownTerminals),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name) {
+                                 c = c == '-' ? '_' : c;
+                             }
+                             return name;
+                         });
+
+TEST(FindTerminalTest, FollowsTheOrderOfDiscovery) {
+    // Each step removes the terminal found before, which must give way to the next one.
+    FakeSystem system;
+    system.environment["PELMORA_LOADER_TERMINAL"] = "myterm --hold";
+    system.executables = {"/a/myterm"};
+    for (const KnownTerminalCase& known : kKnownTerminals) {
+        system.executables.insert(std::string("/b/") + known.name);
+    }
+    std::vector<std::string> found;
+    while (const std::optional<Terminal> terminal = FindTerminal(system.View())) {
+        found.push_back(terminal->program);
+        system.executables.erase(terminal->program);
+    }
+    std::vector<std::string> expected{"/a/myterm"};
+    for (const KnownTerminalCase& known : kKnownTerminals) {
+        expected.push_back(std::string("/b/") + known.name);
+    }
+    EXPECT_EQ(found, expected);
+}
+
+TEST(FindTerminalTest, LooksOnPathAloneAndInItsOrder) {
+    FakeSystem system;
+    system.environment["PATH"] = ":/a::/b:";
+    system.executables = {"xterm", "./xterm", "/usr/bin/xterm", "/b/xterm", "/a/foot"};
+    const std::optional<Terminal> terminal = FindTerminal(system.View());
+    ASSERT_TRUE(terminal);
+    EXPECT_EQ(terminal->program, "/a/foot");  // foot comes before xterm in the list
+    system.executables.erase("/a/foot");
+    EXPECT_EQ(FindTerminal(system.View())->program, "/b/xterm");
+    system.environment.erase("PATH");
+    EXPECT_FALSE(FindTerminal(system.View()));
+}
+
+TEST(FindTerminalTest, UsersVariableWithArgumentsNoneMissingAndBlank) {
+    FakeSystem system;
+    system.executables = {"/a/kitty", "/b/xterm", "/opt/term/myterm"};
+    const auto chosen = [&system](const char* value) {
+        system.environment["PELMORA_LOADER_TERMINAL"] = value;
+        return FindTerminal(system.View());
+    };
+    EXPECT_EQ(chosen("xterm  -e"), (Terminal{"/b/xterm", "", {"-e"}}));
+    EXPECT_EQ(chosen("kitty"), (Terminal{"/a/kitty", "", {}}));
+    EXPECT_EQ(chosen("/opt/term/myterm --exec"), (Terminal{"/opt/term/myterm", "", {"--exec"}}));
+    EXPECT_FALSE(chosen("none"));
+    // A terminal that is not there, or a blank value, leaves the choice to the list.
+    EXPECT_EQ(chosen("absent-term -e")->program, "/a/kitty");
+    EXPECT_EQ(chosen("   ")->program, "/a/kitty");
+    EXPECT_EQ(chosen("")->program, "/a/kitty");
+}
+
+TEST(FindTerminalTest, NoTerminalAtAll) {
+    FakeSystem system;
+    system.executables = {"/a/pelmora"};
+    EXPECT_FALSE(FindTerminal(system.View()));
+}
+
+TEST(InTerminalTest, HostilePathsComeOutAsTheExactArgv) {
+    const LaunchCommand hostile{"/opt/My Player/pel'mora $(x)",
+                                {"-t", "1:00", "/tmp/a b; $(rm -rf ~) 'q' \"r\" `s` \\.spc"},
+                                "Pelmora - a b; $(rm -rf ~) 'q' \"r\" `s` \\.spc"};
+    const LaunchCommand wrapped = InTerminal(Terminal{"/b/xterm", "-T", {"-e"}}, hostile);
+    ASSERT_EQ(wrapped.arguments.size(), 11u);
+    EXPECT_EQ(wrapped.arguments[1], hostile.windowTitle);
+    const Arguments shell(wrapped.arguments.begin() + 3, wrapped.arguments.begin() + 7);
+    EXPECT_EQ(shell[0], "/bin/sh");
+    EXPECT_EQ(shell[1], "-c");
+    EXPECT_EQ(shell[3], "sh");
+    // The script is the same text whatever the paths: they never become part of it.
+    EXPECT_EQ(shell[2], ShellTail(kPelmora)[2]);
+    const Arguments player(wrapped.arguments.begin() + 7, wrapped.arguments.end());
+    Arguments expected{hostile.program};
+    expected.insert(expected.end(), hostile.arguments.begin(), hostile.arguments.end());
+    EXPECT_EQ(player, expected);
+}
+
+TEST(InTerminalTest, NoTitleOptionWithoutATitle) {
+    LaunchCommand untitled = kPelmora;
+    untitled.windowTitle.clear();
+    const LaunchCommand wrapped = InTerminal(Terminal{"/b/xterm", "-T", {"-e"}}, untitled);
+    EXPECT_EQ(wrapped.arguments.front(), "-e");
+}
+
+struct PreCheckCase {
+    const char* name;
+    std::string program;
+};
+
+// Only /a/pelmora is an executable file; the rest are missing, folders or not executable,
+// which the system view reports alike.
+const PreCheckCase kNotRunnable[] = {
+    {"Empty", ""},
+    {"MissingFile", "/opt/absent/pelmora"},
+    {"Folder", "/a"},
+    {"NotExecutable", "/a/readme.txt"},
+    {"BareNameNotOnPath", "pelmora-absent"},
+    {"RelativePathNotLookedUp", "bin/pelmora"},
+};
+
+class PreCheckTest : public testing::TestWithParam<PreCheckCase> {};
+
+TEST_P(PreCheckTest, ReportsNotFoundAndOpensNoTerminal) {
+    FakeSystem system;
+    system.executables = {"/a/pelmora", "/b/xterm"};
+    FakeProgramStarter direct;
+    TerminalStarter starter(direct, system.View());
+    LaunchCommand command = kPelmora;
+    command.program = GetParam().program;
+    EXPECT_EQ(starter.Start(command), StartResult::NotFound);
+    EXPECT_TRUE(direct.started.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(NotRunnable, PreCheckTest, testing::ValuesIn(kNotRunnable),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(TerminalStarterTest, StartsTheFoundProgramInTheTerminal) {
+    FakeSystem system;
+    system.executables = {"/b/pelmora", "/a/xterm"};
+    FakeProgramStarter direct;
+    direct.result = StartResult::Failed;
+    TerminalStarter starter(direct, system.View());
+    LaunchCommand bare = kPelmora;
+    bare.program = "pelmora";
+
+    EXPECT_EQ(starter.Start(bare), StartResult::Failed);  // the terminal's own result
+    ASSERT_EQ(direct.started.size(), 1u);
+    LaunchCommand found = kPelmora;
+    found.program = "/b/pelmora";
+    EXPECT_EQ(direct.started[0], InTerminal(Terminal{"/a/xterm", "-T", {"-e"}}, found));
+}
+
+TEST(TerminalStarterTest, WithoutATerminalOrWithNoneStartsDirectlyAsGiven) {
+    FakeSystem system;
+    system.executables = {"/b/pelmora"};
+    FakeProgramStarter direct;
+    TerminalStarter starter(direct, system.View());
+    LaunchCommand bare = kPelmora;
+    bare.program = "pelmora";
+    EXPECT_EQ(starter.Start(bare), StartResult::Started);
+
+    system.executables.insert("/b/xterm");
+    system.environment["PELMORA_LOADER_TERMINAL"] = "none";
+    EXPECT_EQ(starter.Start(kPelmora), StartResult::NotFound);  // /opt/pelmora is not there
+    system.executables.insert("/opt/pelmora");
+    EXPECT_EQ(starter.Start(kPelmora), StartResult::Started);
+    EXPECT_EQ(direct.started, (std::vector<LaunchCommand>{bare, kPelmora}));
+}
+
+TEST(RealSystemTest, FindsExecutableFilesOnly) {
+    const SystemView system = RealSystem();
+    EXPECT_TRUE(FindProgram("/bin/sh", system));
+    EXPECT_TRUE(FindProgram("sh", system));
+    EXPECT_FALSE(FindProgram("/tmp", system));
+    EXPECT_FALSE(FindProgram("/etc/passwd", system));
+    EXPECT_FALSE(FindProgram("pelmora-no-such-program", system));
+}
+
+// Runs argv with the given standard input; gives the exit status and what it printed.
+std::pair<int, std::string> RunWithInput(const Arguments& argv, const std::string& input) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) {
+        return {-1, ""};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[1]);
+        close(out[0]);
+        std::vector<char*> raw;
+        for (const std::string& argument : argv) {
+            raw.push_back(const_cast<char*>(argument.c_str()));
+        }
+        raw.push_back(nullptr);
+        execv(raw[0], raw.data());
+        _exit(99);
+    }
+    close(in[0]);
+    close(out[1]);
+    if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
+        return {-1, ""};
+    }
+    close(in[1]);
+    std::string printed;
+    char buffer[256];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+        printed.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, printed};
+}
+
+struct HoldCase {
+    const char* name;
+    Arguments player;  // the console command the script runs
+    std::string printed;
+};
+
+const std::string kEnter = "Press Enter to close this window.\n";
+const HoldCase kHoldCases[] = {
+    {"SuccessClosesAtOnce", {"/bin/sh", "-c", "printf '%s|' \"$@\"", "s", "a b", "$(x); 'q'"},
+     "a b|$(x); 'q'|"},
+    {"FailureSaysTheStatus", {"/bin/sh", "-c", "exit 3"}, "\nPelmora ended with status 3. " + kEnter},
+    {"MissingProgramSaysItCouldNotRun", {"/nonexistent/pelmora"},
+     "\nPelmora could not be run (status 127). " + kEnter},
+    {"SignalIsNamed", {"/bin/sh", "-c", "kill -TERM $$"},
+     "\nPelmora was stopped by signal 15. " + kEnter},
+};
+
+class HoldScriptTest : public testing::TestWithParam<HoldCase> {};
+
+TEST_P(HoldScriptTest, ClosesOnSuccessOtherwiseWaitsForEnter) {
+    const LaunchCommand console{GetParam().player.front(),
+                                Arguments(GetParam().player.begin() + 1, GetParam().player.end()),
+                                ""};
+    const Arguments shell = ShellTail(console);
+    const auto [status, printed] = RunWithInput(shell, "\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, GetParam().printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, HoldScriptTest, testing::ValuesIn(kHoldCases),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pelmora

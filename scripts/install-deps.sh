@@ -9,7 +9,7 @@ packages=(
     # the window
     qt6-base-dev libgl-dev fonts-liberation
     # tests
-    libgtest-dev libgmock-dev xvfb xdotool
+    libgtest-dev libgmock-dev xvfb xdotool xterm
     # benchmarks and fuzzing
     libbenchmark-dev libx11-dev clang libclang-rt-14-dev
     # packaging and screenshots

@@ -99,6 +99,9 @@ loader_running() { kill -0 "$loader_pid" 2>/dev/null; }
 loader_ended() { ! kill -0 "$loader_pid" 2>/dev/null; }
 key() { xdotool key --clearmodifiers "$@"; }
 
+# Started directly, as with no terminal on the machine; the terminal has its own part below.
+export PELMORA_LOADER_TERMINAL=none
+
 # ---- F5, Tab and typing, Ctrl+R, Ctrl+S, Ctrl+Q ----
 config="$work/config"
 settings_file "$config" "$player" "$music" "$tracker"
@@ -222,5 +225,84 @@ loader_running || fail "Save and Exit ended the program after a failed save"
 cmp -s <(settings_file "$work/expected" "$player" "$music" "$tracker" && cat "$work/expected/pelmoral.cfg") \
     "$readonly_config/pelmoral.cfg" || fail "the failed save changed the file"
 ok "a read-only settings folder: the save fails with its message and the window stays open"
+kill "$loader_pid"
+wait_for 10 loader_ended || fail "the loader did not end when asked to"
+
+# ---- Pelmora in a real terminal: xterm, found on PATH ----
+# A private PATH that holds xterm alone, so that no other terminal of the machine is chosen.
+unset PELMORA_LOADER_TERMINAL
+mkdir -p "$work/termbin"
+ln -s "$(command -v xterm)" "$work/termbin/xterm"
+loader_path=(env PATH="$work/termbin")
+
+# console_player PATH KIND STATUS: records its arguments and whether its input and output are
+# a terminal, stays a second so that its window can be seen, then ends with STATUS.
+console_player() {
+    cat >"$1" <<SCRIPT
+#!/bin/sh
+PATH=/usr/bin:/bin
+part=\$(mktemp "$runs/.part.XXXXXX")
+for a in "\$@"; do printf '%s\\0' "\$a"; done >"\$part"
+if [ -t 0 ] && [ -t 1 ]; then on=terminal; else on=none; fi
+echo "\$on" >"\$part.tty"
+mv "\$part.tty" "$runs/$2.tty"
+mv "\$part" "$runs/$2.args"
+echo "Pelmora is playing"
+sleep 1
+exit $3
+SCRIPT
+    chmod 755 "$1"
+}
+console_player "$work/Player Dir/console player" console 0
+console_player "$work/Player Dir/failing player" failing 3
+term_music="$work/My Songs/term song; \$(x) 'q'.spc"
+terminal_window() { xdotool search --onlyvisible --name '^Pelmora - term song' | head -n1; }
+terminal_open() { [[ -n $(terminal_window) ]]; }
+no_terminal_window() { ! terminal_open; }
+
+console_player "$work/Player Dir/console tracker" gui-tracker 0
+settings_file "$work/term" "$work/Player Dir/console player" "$term_music" \
+    "$work/Player Dir/console tracker"
+start_loader "$work/term" "${loader_path[@]}"
+key F5
+wait_for 10 terminal_open || fail "F5 opened no terminal window"
+wait_for 10 test -e "$runs/console.args" || fail "the player did not run in the terminal"
+cmp -s <(expected_arguments "$term_music") "$runs/console.args" ||
+    fail "the player in the terminal got other arguments"
+[[ $(cat "$runs/console.tty") == terminal ]] || fail "the player's input and output are no terminal"
+wait_for 10 no_terminal_window || fail "the terminal stayed open after the player ended with 0"
+ok "F5 runs the player in xterm on a terminal, with its arguments whole; status 0 closes it"
+
+key ctrl+r
+wait_for 10 test -e "$runs/gui-tracker.tty" || fail "Ctrl+R started no tracker"
+[[ $(cat "$runs/gui-tracker.tty") == none ]] || fail "the tracker was started on a terminal"
+no_terminal_window || fail "a terminal window opened for the tracker"
+ok "the tracker is still started directly, without a terminal"
+key ctrl+q
+wait_for 10 loader_ended || fail "Ctrl+Q did not end the program"
+
+settings_file "$work/term" "$work/Player Dir/failing player" "$term_music" "$tracker"
+start_loader "$work/term" "${loader_path[@]}"
+key F5
+wait_for 10 test -e "$runs/failing.args" || fail "the failing player did not run"
+terminal=$(terminal_window)
+[[ -n $terminal ]] || fail "no terminal window for the failing player"
+key ctrl+q
+wait_for 10 loader_ended || fail "Ctrl+Q did not end the program"
+sleep 1.5
+[[ $(terminal_window) == "$terminal" ]] || fail "the window closed though the player ended with 3"
+timeout 10 xdotool windowfocus --sync "$terminal" || fail "the terminal took no focus"
+key Return
+wait_for 10 no_terminal_window || fail "Enter did not close the terminal"
+ok "status 3 keeps the terminal open past the loader's end, until Enter"
+
+settings_file "$work/term" "$work/absent/pelmora" "$term_music" "$tracker"
+start_loader "$work/term" "${loader_path[@]}"
+key F5
+doh=$(timeout 10 xdotool search --sync --onlyvisible --name '^Doh!$' | head -n1) ||
+    fail "no \"Doh!\" box for a missing player with a terminal at hand"
+no_terminal_window || fail "a terminal opened for a missing player"
+timeout 10 xdotool windowfocus --sync "$doh" && key Return
+ok "a missing player shows \"Doh!\" and opens no terminal"
 
 echo "$passed passed, 0 failed"

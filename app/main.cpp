@@ -1,6 +1,8 @@
-// Starts the loader: the one window with the Qt platform services and the user's settings.
+// Starts the loader: reads the command line, then opens the one window with the Qt platform
+// services, the user's settings and the music file named on the command line.
 #include <QApplication>
 
+#include "app/CommandLine.h"
 #include "core/Terminal.h"
 #include "settings/SettingsFile.h"
 #include "ui/DeferredIconStyle.h"
@@ -8,6 +10,10 @@
 #include "ui/QtPlatformServices.h"
 
 int main(int argc, char* argv[]) {
+    const pelmora::CommandLine commandLine = pelmora::ReadCommandLine(argc, argv);
+    if (commandLine.exitStatus) {
+        return *commandLine.exitStatus;
+    }
     QApplication application(argc, argv);
     QApplication::setStyle(new pelmora::DeferredIconStyle);
     pelmora::QtMessageBox messages;
@@ -16,6 +22,9 @@ int main(int argc, char* argv[]) {
     pelmora::TerminalStarter consolePrograms(programs, pelmora::RealSystem());
     pelmora::FrmMain window(pelmora::FrmMainServices{messages, files, programs, consolePrograms,
                                                      pelmora::SettingsFilePath()});
+    if (!commandLine.musicFile.isEmpty()) {
+        window.OpenMusicFile(commandLine.musicFile);
+    }
     window.show();
     return QApplication::exec();
 }

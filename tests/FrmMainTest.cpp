@@ -185,6 +185,7 @@ class FrmMainTest : public QObject {
     void lengthLimitsBindTyping();
     void aPastedMegabytePathIsKeptWhole();
     void droppedFilesBecomePaths();
+    void musicFileFromTheCommandLineIsTakenAsAPick();
 
     // ---- Pickers and About ----
 
@@ -693,6 +694,24 @@ void FrmMainTest::aPastedMegabytePathIsKeptWhole() {
     QVERIFY(window.CmdLine().starts_with(" -i -g  1"));
     QVERIFY(QString::fromStdString(window.CmdLine()).startsWith(Shown()));
     QVERIFY(Shown().size() >= 4096);
+}
+
+void FrmMainTest::musicFileFromTheCommandLineIsTakenAsAPick() {
+    LaunchSettings saved;
+    saved.mainPlayerPath = "/opt/pelmora";
+    saved.musicFilePath = "/songs/saved.spc";
+    QVERIFY(WriteSettings(SettingsFile(), saved));
+    const std::string before = testing_support::Slurp(SettingsFile());
+
+    FrmMain& window = Open();
+    window.OpenMusicFile(QStringLiteral("/songs/Some Song.spc"));
+    QCOMPARE(Text("txtSPCFile")->text(), QStringLiteral("/songs/Some Song.spc"));
+    QCOMPARE(Shown(), QStringLiteral("/opt/pelmora -i -g  1 -u 100 -f 22050 -t 0:00 "
+                                     "/songs/Some Song.spc"));
+    Trigger("Load");
+    QCOMPARE(files_->opened.back().fileName, QStringLiteral("/songs/Some Song.spc"));
+    window_.reset();
+    QCOMPARE(testing_support::Slurp(SettingsFile()), before);
 }
 
 void FrmMainTest::droppedFilesBecomePaths() {

@@ -26,8 +26,7 @@ struct FakeSystem {
     SystemView View() const {
         return {[this](const std::string& name) -> std::optional<std::string> {
                     const auto found = environment.find(name);
-                    return found != environment.end() ? std::optional(found->second)
-                                                      : std::nullopt;
+                    return found != environment.end() ? std::optional(found->second) : std::nullopt;
                 },
                 [this](const std::string& path) { return executables.count(path) > 0; }};
     }
@@ -286,12 +285,17 @@ struct HoldCase {
 
 const std::string kEnter = "Press Enter to close this window.\n";
 const HoldCase kHoldCases[] = {
-    {"SuccessClosesAtOnce", {"/bin/sh", "-c", "printf '%s|' \"$@\"", "s", "a b", "$(x); 'q'"},
+    {"SuccessClosesAtOnce",
+     {"/bin/sh", "-c", "printf '%s|' \"$@\"", "s", "a b", "$(x); 'q'"},
      "a b|$(x); 'q'|"},
-    {"FailureSaysTheStatus", {"/bin/sh", "-c", "exit 3"}, "\nPelmora ended with status 3. " + kEnter},
-    {"MissingProgramSaysItCouldNotRun", {"/nonexistent/pelmora"},
+    {"FailureSaysTheStatus",
+     {"/bin/sh", "-c", "exit 3"},
+     "\nPelmora ended with status 3. " + kEnter},
+    {"MissingProgramSaysItCouldNotRun",
+     {"/nonexistent/pelmora"},
      "\nPelmora could not be run (status 127). " + kEnter},
-    {"SignalIsNamed", {"/bin/sh", "-c", "kill -TERM $$"},
+    {"SignalIsNamed",
+     {"/bin/sh", "-c", "kill -TERM $$"},
      "\nPelmora was stopped by signal 15. " + kEnter},
 };
 

@@ -585,11 +585,20 @@ void FrmMain::ShowError(const std::string& text) {
     services_.messages.Show(this, Text(text), QString::fromLatin1(kErrorTitle));
 }
 
+// After a cancel the dialog's file name stays, and the box takes it again.
 void FrmMain::Pick(FileDialog& dialog, FormLineEdit* box) {
-    if (const std::optional<QString> picked = services_.files.OpenFile(this, dialog)) {
-        dialog.fileName = *picked;
-    }
-    box->setText(dialog.fileName);
+    const std::optional<QString> picked = services_.files.OpenFile(this, dialog);
+    Take(dialog, box, picked.value_or(dialog.fileName));
+}
+
+void FrmMain::Take(FileDialog& dialog, FormLineEdit* box, const QString& path) {
+    dialog.fileName = path;
+    box->setText(path);
+}
+
+void FrmMain::OpenMusicFile(const QString& path) {
+    Take(SPCFile, txtSPCFile, path);
+    Recompose();
 }
 
 void FrmMain::BrowseMainPlayer() {

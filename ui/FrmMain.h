@@ -39,6 +39,8 @@ class FrmMain : public QMainWindow, private LaunchHost {
     LaunchSettings CurrentSettings() const override;
     // The last composed command line; empty until the first composition.
     const std::string& CmdLine() const { return cmdLine_; }
+    // Takes a music file as a pick in the music-file dialog would: box, dialog and line.
+    void OpenMusicFile(const QString& path);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +82,7 @@ class FrmMain : public QMainWindow, private LaunchHost {
     void BrowseTracker() override;
     void RecomposeCommandLine() override { Recompose(); }
     void Pick(FileDialog& dialog, FormLineEdit* box);
+    void Take(FileDialog& dialog, FormLineEdit* box, const QString& path);
 
     FrmMainServices services_;
     std::string cmdLine_;

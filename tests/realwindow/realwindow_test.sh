@@ -83,11 +83,13 @@ expected_arguments() { # MUSIC
     printf '%s\0' -i -g 1 -u 100 -f 22050 -t 0:00 "$1"
 }
 
-# start_loader CONFIG_FOLDER [COMMAND PREFIX...]: starts the loader and focuses its window.
+# start_loader CONFIG_FOLDER [COMMAND PREFIX...]: starts the loader and focuses its window,
+# with loader_arguments as its command line.
+loader_arguments=()
 start_loader() {
     local config=$1
     shift
-    env XDG_CONFIG_HOME="$config" "$@" "$loader" >"$work/loader.log" 2>&1 &
+    env XDG_CONFIG_HOME="$config" "$@" "$loader" "${loader_arguments[@]}" >"$work/loader.log" 2>&1 &
     loader_pid=$!
     background+=("$loader_pid")
     window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
@@ -141,6 +143,22 @@ key ctrl+q
 wait_for 10 loader_ended || fail "Ctrl+Q did not end the program"
 cmp -s "$work/expected/pelmoral.cfg" "$config/pelmoral.cfg" || fail "Ctrl+Q changed the file"
 ok "Ctrl+Q ends the program and leaves the file untouched"
+
+# ---- A song named on the command line, relative to the current folder ----
+settings_file "$work/named" "$player" "$music" "$tracker"
+touch "$other_music"
+cd "$work/My Songs"
+loader_arguments=("other song.spc")
+start_loader "$work/named"
+loader_arguments=()
+cd - >/dev/null
+key ctrl+s
+settings_file "$work/expected" "$player" "$other_music" "$tracker"
+wait_for 10 cmp -s "$work/expected/pelmoral.cfg" "$work/named/pelmoral.cfg" ||
+    fail "the song named on the command line was not saved as an absolute path"
+key ctrl+q
+wait_for 10 loader_ended || fail "Ctrl+Q did not end the program"
+ok "a relative FILE on the command line becomes the music file, saved as an absolute path"
 
 # ---- A started player outlives the loader ----
 survivor="$work/Player Dir/slow player"

@@ -12,8 +12,9 @@ packages=(
     libgtest-dev libgmock-dev xvfb xdotool xterm
     # benchmarks and fuzzing
     libbenchmark-dev libx11-dev clang libclang-rt-14-dev
-    # packaging and screenshots
-    dpkg-dev file desktop-file-utils imagemagick x11-utils
+    # packaging, its checks and screenshots
+    dpkg-dev file desktop-file-utils imagemagick x11-utils lintian appstream man-db
+    shared-mime-info libglib2.0-bin
 )
 
 missing=()

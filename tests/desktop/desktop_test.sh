@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The installed tree as a desktop sees it: GIO types SPC files and savestates by their content
+# and names as ours and offers our entry for them, a certificate named *.spc stays a
+# certificate, "Open With" starts the loader on the file, and the desktop entry, AppStream
+# metadata and manual page validate clean.
+# Usage: desktop_test.sh STAGE (an installed prefix)
+set -euo pipefail
+
+stage=$1
+work=$(mktemp -d /tmp/pelmora-desktop.XXXXXX)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
+passed=0
+fail() { echo "FAIL: $*" >&2; exit 1; }
+ok() { echo "ok - $*"; passed=$((passed + 1)); }
+
+export XDG_DATA_DIRS="$stage/share:/usr/share" XDG_DATA_HOME="$work/data"
+export XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/xdg" HOME="$work"
+# GIO offers an entry only when its program is found on PATH.
+export PATH="$stage/bin:$PATH"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$work/files"
+# What the Debian triggers of shared-mime-info and desktop-file-utils do when a package lands.
+update-mime-database "$stage/share/mime"
+update-desktop-database "$stage/share/applications"
+
+spc='SNES-SPC700 Sound File Data v0.30\x1a\x1a'
+zst='ZSNES Save State File V0.6\x1a\x3c\x01'
+for name in song.spc SONG.SPC tune.sp7 TUNE.SP9; do printf "$spc" >"$work/files/$name"; done
+for name in game.zst GAME.ZST game.zs1 GAME.ZS9; do printf "$zst" >"$work/files/$name"; done
+printf '\x30\x82\x01\x00\x06\x09\x2a\x86\x48\x86\xf7\x0d\x01\x07\x02' >"$work/files/cert.spc"
+
+type_of() { gio info -a standard::content-type "$1" | sed -n 's/.*content-type: //p'; }
+for name in song.spc SONG.SPC tune.sp7 TUNE.SP9; do
+    [[ $(type_of "$work/files/$name") == audio/x-spc ]] || fail "$name: $(type_of "$work/files/$name")"
+done
+for name in game.zst GAME.ZST game.zs1 GAME.ZS9; do
+    [[ $(type_of "$work/files/$name") == application/x-zsnes-savestate ]] ||
+        fail "$name: $(type_of "$work/files/$name")"
+done
+ok "GIO types SPC files and savestates, in either case, as ours"
+[[ $(type_of "$work/files/cert.spc") == application/x-pkcs7-certificates ]] ||
+    fail "a certificate named .spc became $(type_of "$work/files/cert.spc")"
+ok "GIO keeps a PKCS#7 certificate named .spc a certificate"
+
+for type in audio/x-spc application/x-zsnes-savestate; do
+    gio mime "$type" | grep -q 'pelmora-loader.desktop' || fail "no entry offered for $type"
+done
+ok "GIO offers the loader's entry for both types"
+
+desktop-file-validate "$stage/share/applications/pelmora-loader.desktop"
+appstreamcli validate --no-net --pedantic "$stage/share/metainfo/org.example.pelmoraloader.metainfo.xml" >/dev/null
+warnings=$(man --warnings -l "$stage/share/man/man1/pelmora-loader.1.gz" 2>&1 >/dev/null)
+[[ -z $warnings ]] || fail "man --warnings: $warnings"
+ok "the desktop entry, the AppStream metadata and the manual page validate clean"
+
+# "Open With": GIO starts the entry's Exec line on the file; the window then saves it.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+gio launch "$stage/share/applications/pelmora-loader.desktop" \
+    "$work/files/SONG.SPC" &
+pids+=($!)
+window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
+    fail "Open With started no window"
+timeout 10 xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+s
+for _ in $(seq 100); do [[ -s "$XDG_CONFIG_HOME/pelmoral.cfg" ]] && break; sleep 0.05; done
+[[ $(sed -n '2p' "$XDG_CONFIG_HOME/pelmoral.cfg") == "$work/files/SONG.SPC"$'\r' ]] ||
+    fail "the opened file is not the music file"
+xdotool key --clearmodifiers ctrl+q
+ok "Open With starts the loader with the file as its music file"
+
+echo "$passed passed, 0 failed"

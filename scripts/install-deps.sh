@@ -10,6 +10,8 @@ packages=(
     qt6-base-dev libgl-dev fonts-liberation
     # tests
     libgtest-dev libgmock-dev xvfb xdotool xterm
+    # what a screen reader hears, over the accessibility bus
+    dbus-daemon at-spi2-core python3-pyatspi
     # benchmarks and fuzzing
     libbenchmark-dev libx11-dev clang libclang-rt-14-dev
     # packaging, its checks and screenshots

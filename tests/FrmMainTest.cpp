@@ -1,5 +1,6 @@
 // The real window, offscreen, with fake dialogs and a fake program starter: layout, start-up,
 // events, pickers, launching, saving and the About box.
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -160,6 +161,7 @@ class FrmMainTest : public QObject {
     void menusHoldTheirEntriesAndShortcuts();
     void windowIsFixedCentredAndHasOnlyACloseBox();
     void everyCaptionFitsItsControl();
+    void everyFocusableControlHasItsOwnAccessibleName();
     void focusStartsOnLoadAndTabFollowsTheTabIndexes();
     void commandLineLabelIsPlainSelectableAndWraps();
 
@@ -806,6 +808,39 @@ void FrmMainTest::aboutBoxShowsTitleAndVersion() {
     QCOMPARE(lines[1], QString());
     QVERIFY(!lines[2].isEmpty() && !lines[3].isEmpty());
     QVERIFY(!messages_->shown[0].text.endsWith(QLatin1Char('\n')));
+}
+
+void FrmMainTest::everyFocusableControlHasItsOwnAccessibleName() {
+    Open();
+    QStringList names;
+    for (QWidget* control : window_->findChildren<QWidget*>()) {
+        if (control->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(control) != nullptr) {
+            continue;
+        }
+        names << QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+    }
+    QCOMPARE(names.size(), 30);  // the three GUI options among them
+    QVERIFY(!names.contains(QString()));
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    const std::pair<const char*, const char*> named[] = {
+        {"txtSPCFile", "SPC file"},
+        {"txtSPCEXE", "Pelmora location"},
+        {"txtplayerfile", "Player/Tracker location"},
+        {"txtUpdateRate", "Update rate"},
+        {"txtTimeLimMinutes", "Time limit, minutes"},
+        {"txtTimeLimSeconds", "Time limit, seconds"},
+        {"txtFrequency", "Frequency (Hz)"},
+        {"ChkChAll", "All voices"},
+        {"ChkCh(0)", "Voice 1"},
+        {"ChkCh(7)", "Voice 8"},
+        {"OptGUI(2)", "Text Mode GUI"},
+    };
+    for (const auto& [control, name] : named) {
+        QAccessibleInterface* accessible =
+            QAccessible::queryAccessibleInterface(Find<QWidget>(control));
+        QCOMPARE(accessible->text(QAccessible::Name), QString::fromUtf8(name));
+    }
+    QCOMPARE(Voice(4)->text(), QStringLiteral("5"));  // still drawn with its caption
 }
 
 // ---- Launching ----

@@ -190,6 +190,8 @@ void FrmMain::CreateControls() {
                         FromTwips(120, 0, 1215, 255), "Click here to browse for a SPC file");
     txtSPCFile = Placed(new FormLineEdit(client, true), "txtSPCFile", FromTwips(1440, 0, 2415, 285),
                         "This is the location of the SPC File to play");
+    // Each box, which has no caption of its own, is named for a screen reader by what it holds.
+    txtSPCFile->setAccessibleName(QStringLiteral("SPC file"));
     CmdRun = Placed(new QPushButton(QStringLiteral("&Run Pelmora!"), client), "CmdRun",
                     FromTwips(3960, 0, 1335, 255), "Click here to run Pelmora");
     CmdQuit = Placed(new QPushButton(QStringLiteral("&Quit"), client), "CmdQuit",
@@ -199,6 +201,7 @@ void FrmMain::CreateControls() {
                FromTwips(120, 360, 1695, 255), "Click here to browse for the Pelmora.exe file");
     txtSPCEXE = Placed(new FormLineEdit(client, true), "txtSPCEXE", FromTwips(1920, 360, 4095, 285),
                        "This is the location of the Pelmora.exe file");
+    txtSPCEXE->setAccessibleName(QStringLiteral("Pelmora location"));
 
     CreateGuiOptions(client);
     CreateSoundOptions(client);
@@ -216,6 +219,7 @@ void FrmMain::CreateControls() {
            FromTwips(120, 3720, 1770, 195));
     txtplayerfile = Placed(new FormLineEdit(client, true), "txtplayerfile",
                            FromTwips(1920, 3720, 4095, 285), "Enter your .IT player/tracker here");
+    txtplayerfile->setAccessibleName(QStringLiteral("Player/Tracker location"));
     cmdPlayerBrowse = Placed(new QPushButton(QStringLiteral("Browse for Player/Tracker"), client),
                              "cmdPlayerBrowse", FromTwips(120, 4080, 2055, 255),
                              "Click here to browse for the tracker/player");
@@ -277,6 +281,7 @@ void FrmMain::CreateGeneralOptions(QWidget* client) {
         ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txtFrequency = Placed(new FormLineEdit(frame), "txtFrequency", FromTwips(960, 1080, 615, 285),
                           "Enter the Frequency to play at");
+    txtFrequency->setAccessibleName(QStringLiteral("Frequency (Hz)"));
     txtFrequency->setMaxLength(5);
     txtFrequency->setText(QStringLiteral("22050"));
     Placed(new QLabel(QStringLiteral("Hz"), frame), "lblHz", FromTwips(1680, 1080, 255, 255))
@@ -285,15 +290,18 @@ void FrmMain::CreateGeneralOptions(QWidget* client) {
     // These boxes belong to the window and lie above the frame, on their labels' rows.
     txtUpdateRate = Placed(new FormLineEdit(client), "txtUpdateRate",
                            FromTwips(5160, 1080, 735, 285), "Enter the update rate");
+    txtUpdateRate->setAccessibleName(QStringLiteral("Update rate"));
     txtUpdateRate->setMaxLength(3);
     txtUpdateRate->setAlignment(Qt::AlignCenter);
     txtUpdateRate->setText(QStringLiteral("100"));
     txtTimeLimMinutes =
         Placed(new FormLineEdit(client), "txtTimeLimMinutes", FromTwips(4920, 1440, 375, 285),
                "Enter the time to limit how long a song will play for");
+    txtTimeLimMinutes->setAccessibleName(QStringLiteral("Time limit, minutes"));
     txtTimeLimSeconds =
         Placed(new FormLineEdit(client), "txtTimeLimSeconds", FromTwips(5400, 1440, 495, 285),
                "Enter the time to limit how long a song will play for");
+    txtTimeLimSeconds->setAccessibleName(QStringLiteral("Time limit, seconds"));
 }
 
 void FrmMain::CreateDisabledVoices(QWidget* client) {
@@ -301,6 +309,7 @@ void FrmMain::CreateDisabledVoices(QWidget* client) {
                          FromTwips(120, 2280, 5895, 615), "Click to toggle voices");
     ChkChAll = Placed(new TwoStateCheckBox(QStringLiteral("All"), frame), "ChkChAll",
                       FromTwips(120, 240, 615, 255));
+    ChkChAll->setAccessibleName(QStringLiteral("All voices"));
     Placed(new QLabel(QStringLiteral("Individual Voices:"), frame), "lblindivvoices",
            FromTwips(720, 240, 1335, 255))
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -309,6 +318,8 @@ void FrmMain::CreateDisabledVoices(QWidget* client) {
         ChkCh[i] =
             Placed(new TwoStateCheckBox(QString::number(i + 1), frame), name.toLatin1().constData(),
                    FromTwips(2040 + 480 * static_cast<int>(i), 240, 375, 195));
+        // Drawn as the bare digit, heard as the voice it switches off.
+        ChkCh[i]->setAccessibleName(QStringLiteral("Voice %1").arg(i + 1));
     }
 }
 

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The real loader under a private Xvfb and its own session and accessibility buses, walked
+# over AT-SPI as Orca would by atspi_check.py. Usage: atspi_test.sh LOADER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [[ -z ${PELMORA_ATSPI_SESSION:-} ]]; then
+    exec env PELMORA_ATSPI_SESSION=1 dbus-run-session -- "$0" "$@" 2>&1
+fi
+
+loader=$1
+work=$(mktemp -d /tmp/pelmora-atspi.XXXXXX)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
+pids+=($!)
+
+# Settings with a player that is not there, so that F5 shows "Doh!".
+mkdir -p "$work/config"
+printf '%s\r\n' "$work/absent/pelmora" "$work/song.spc" "" " 1 " " 0 " " 0 " " 0 " " 0 " \
+    " 0 " " 0 " " 0 " " 0 " " 0 " "" "" 22050 100 " 0  0  0  1 " >"$work/config/pelmoral.cfg"
+XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    PELMORA_LOADER_TERMINAL=none "$loader" >"$work/loader.log" 2>&1 &
+pids+=($!)
+
+/usr/bin/python3 "$here/atspi_check.py"

@@ -23,6 +23,7 @@ int main(int argc, char* argv[]) {
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     window.menuBar()->addAction(QStringLiteral("&About"));
     window.setCentralWidget(new QLabel(QStringLiteral("Pelmora Loader")));
+    window.setWindowTitle(QStringLiteral("Pelmora Loader"));
     window.show();
     return QApplication::exec();
 }

@@ -31,7 +31,8 @@ int main(int argc, char* argv[]) {
 
     QElapsedTimer timer;
     timer.start();
-    pelmora::FrmMain window(pelmora::FrmMainServices{messages, files, programs, programs, settingsFile});
+    pelmora::FrmMain window(
+        pelmora::FrmMainServices{messages, files, programs, programs, settingsFile});
     window.show();
     QApplication::processEvents();
     std::printf("start-up with a 50 MB junk settings file: %.1f ms\n",

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Start-up time (exec to the top-level window mapped) and peak RSS of the loader beside two
-# floors: (a) a bare Qt window with one label, (b) a bare QMainWindow with the loader's menu
-# bar and one label. The three alternate under one Xvfb server, RUNS rounds (at least 11).
+# Start-up of the loader beside two floors, as the user sees it: from exec to the window being
+# mapped, and to its first complete frame (the last damage before 400 ms of quiet), with the
+# peak RSS then. (a) is a bare 408x291 Qt window with one label; (b) a bare QMainWindow with the
+# loader's menu bar and one label. The three alternate under one Xvfb, RUNS rounds (at least
+# 21), and each ratio is taken within a round before its median.
 # Usage: startup.sh BUILD_DIR
 set -euo pipefail
 
 build=$1
-runs=${RUNS:-21}
-((runs >= 11)) || runs=11
+runs=${RUNS:-31}
+((runs >= 21)) || runs=21
 work=$(mktemp -d)
 xvfb=""
 trap '[[ -n $xvfb ]] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
@@ -33,26 +35,27 @@ programs=("$build/bench/floor_label" "$build/bench/floor_mainwindow" "$build/app
 for round in $(seq "$runs"); do
     for step in 0 1 2; do
         i=$(((round + step) % 3))
-        "$build/bench/mapwatch" "${programs[$i]}" >>"$work/${names[$i]}" </dev/null
+        "$build/bench/framewatch" "Pelmora Loader" "${programs[$i]}" >>"$work/${names[$i]}" \
+            </dev/null
     done
     paste -d' ' "$work/a" "$work/b" "$work/loader" | tail -n1 >>"$work/rounds"
 done
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
+# Columns of a round: a map, frame, kB; b map, frame, kB; loader map, frame, kB.
+ratio() { awk -v n="$1" -v d="$2" '{print $n/$d}' "$work/rounds" | median; }
 
-echo "Start-up of the loader beside its floors, $runs alternating rounds under Xvfb"
-echo "(a) bare Qt window with one label; (b) bare QMainWindow with the same menu bar and a label"
-printf '%-8s %14s %16s\n' program "median ms" "median peak RSS"
+echo "Start-up beside the floors, $runs alternating rounds under Xvfb"
+echo "(a) bare 408x291 QWidget window with one label; (b) bare QMainWindow, same menus, a label"
+printf '%-8s %12s %14s %16s\n' program "map ms" "first frame ms" "peak RSS"
 for name in "${names[@]}"; do
-    printf '%-8s %14.2f %13.1f MiB\n' "$name" "$(column_median "$work/$name" 1)" \
-        "$(awk "BEGIN {print $(column_median "$work/$name" 2) / 1024}")"
+    printf '%-8s %12.2f %14.2f %12.1f MiB\n' "$name" "$(column_median "$work/$name" 1)" \
+        "$(column_median "$work/$name" 2)" \
+        "$(awk "BEGIN {print $(column_median "$work/$name" 3) / 1024}")"
 done
-# Ratios within each round, then their medians; columns: a ms, a kB, b ms, b kB, loader ms, kB.
 echo
-printf 'loader / (a): start-up %.3f x, peak RSS %.3f x\n' \
-    "$(awk '{print $5/$1}' "$work/rounds" | median)" "$(awk '{print $6/$2}' "$work/rounds" | median)"
-printf 'loader / (b): start-up %.3f x, peak RSS %.3f x\n' \
-    "$(awk '{print $5/$3}' "$work/rounds" | median)" "$(awk '{print $6/$4}' "$work/rounds" | median)"
-printf '(b) / (a):    start-up %.3f x, peak RSS %.3f x\n' \
-    "$(awk '{print $3/$1}' "$work/rounds" | median)" "$(awk '{print $4/$2}' "$work/rounds" | median)"
+echo "medians of per-round ratios     map   first frame   peak RSS"
+printf 'loader / (a)               %8.3f %12.3f %10.3f\n' "$(ratio 7 1)" "$(ratio 8 2)" "$(ratio 9 3)"
+printf 'loader / (b)               %8.3f %12.3f %10.3f\n' "$(ratio 7 4)" "$(ratio 8 5)" "$(ratio 9 6)"
+printf '(b) / (a)                  %8.3f %12.3f %10.3f\n' "$(ratio 4 1)" "$(ratio 5 2)" "$(ratio 6 3)"

@@ -66,8 +66,13 @@ std::vector<Token> ComposeTokens(const LaunchSettings& settings) {
 
 // "Pelmora - song.spc", after the last "/" of the music path; "Pelmora" without a song.
 std::string WindowTitle(const std::string& musicFilePath) {
-    const std::string song = musicFilePath.substr(musicFilePath.find_last_of('/') + 1);
-    return song.empty() ? "Pelmora" : "Pelmora - " + song;
+    const std::string_view song =
+        std::string_view(musicFilePath).substr(musicFilePath.find_last_of('/') + 1);
+    std::string title = "Pelmora";
+    if (!song.empty()) {
+        title.append(" - ").append(song);
+    }
+    return title;
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class QtPlatformServicesTest : public QObject {
     void trackerStartsWithNoArguments() {
         const QString program = RecordingProgram(QStringLiteral("tracker dir"));
         QtProgramStarter starter;
-        QCOMPARE(starter.Start({program.toStdString(), {}}), StartResult::Started);
+        QCOMPARE(starter.Start({program.toStdString(), {}, {}}), StartResult::Started);
         const QString recorded = folder_.filePath(QStringLiteral("tracker dir/arguments"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recorded), 10000);
         QCOMPARE(ReadAll(recorded), QByteArray());
@@ -82,7 +82,7 @@ class QtPlatformServicesTest : public QObject {
 
     void aProgramNameIsLookedUpOnPath() {
         QtProgramStarter starter;
-        QCOMPARE(starter.Start({"true", {}}), StartResult::Started);
+        QCOMPARE(starter.Start({"true", {}, {}}), StartResult::Started);
     }
 
     void unusableProgramFilesAreNotFound_data() {
@@ -109,7 +109,7 @@ class QtPlatformServicesTest : public QObject {
     void unusableProgramFilesAreNotFound() {
         QFETCH(QString, program);
         QtProgramStarter starter;
-        QCOMPARE(starter.Start({program.toStdString(), {"-g", "1"}}), StartResult::NotFound);
+        QCOMPARE(starter.Start({program.toStdString(), {"-g", "1"}, {}}), StartResult::NotFound);
     }
 
     // Modal, no icon, OK alone, the text shown as plain text with its line ends.

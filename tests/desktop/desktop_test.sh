@@ -43,7 +43,7 @@ ok "GIO types SPC files and savestates, in either case, as ours"
 ok "GIO keeps a PKCS#7 certificate named .spc a certificate"
 
 for type in audio/x-spc application/x-zsnes-savestate; do
-    gio mime "$type" | grep -q 'pelmora-loader.desktop' || fail "no entry offered for $type"
+    [[ $(gio mime "$type") == *pelmora-loader.desktop* ]] || fail "no entry offered for $type"
 done
 ok "GIO offers the loader's entry for both types"
 

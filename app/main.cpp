@@ -1,6 +1,9 @@
 // Starts the loader: reads the command line, then opens the one window with the Qt platform
 // services, the user's settings and the music file named on the command line.
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "core/Terminal.h"
@@ -14,12 +17,24 @@ int main(int argc, char* argv[]) {
     if (commandLine.exitStatus) {
         return *commandLine.exitStatus;
     }
+    // A window of plain widgets never draws with OpenGL, so the X11 platform need not load
+    // its GL integration; a user's own choice stays.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
+    // Fontconfig reads its configuration and lists every font the first time Qt needs a
+    // font, a third of the work before the first frame. Begun on a second thread while Qt
+    // connects to the display, it is done when the window needs it; Qt touches fontconfig
+    // only after the join, when the window lays out its first text.
+    std::thread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
     QApplication::setStyle(new pelmora::DeferredIconStyle);
+    QApplication::setFont(pelmora::DialogFont());
     pelmora::QtMessageBox messages;
     pelmora::QtFilePicker files;
     pelmora::QtProgramStarter programs;
     pelmora::TerminalStarter consolePrograms(programs, pelmora::RealSystem());
+    fontConfiguration.join();
     pelmora::FrmMain window(pelmora::FrmMainServices{messages, files, programs, consolePrograms,
                                                      pelmora::SettingsFilePath()});
     if (!commandLine.musicFile.isEmpty()) {

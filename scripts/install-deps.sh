@@ -13,7 +13,7 @@ packages=(
     # what a screen reader hears, over the accessibility bus
     dbus-daemon at-spi2-core python3-pyatspi
     # benchmarks and fuzzing
-    libbenchmark-dev libx11-dev libxdamage-dev clang libclang-rt-14-dev
+    libbenchmark-dev libx11-dev libxdamage-dev libfontconfig-dev clang libclang-rt-14-dev
     # packaging, its checks and screenshots
     dpkg-dev file desktop-file-utils imagemagick x11-utils lintian appstream man-db
     shared-mime-info libglib2.0-bin

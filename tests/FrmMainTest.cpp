@@ -436,6 +436,9 @@ void FrmMainTest::commandLineLabelIsPlainSelectableAndWraps() {
     auto* label = Find<QLabel>("lblCmdLine");
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QVERIFY(label->wordWrap());
+    // Selectable from the pointer's first visit on, before any press can select.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(label, &enter);
     QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
     QCOMPARE(label->focusPolicy() & Qt::TabFocus, 0);
     Text("txtSPCFile")->setText(QStringLiteral("<b>a&b</b>.spc"));

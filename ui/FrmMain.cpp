@@ -76,18 +76,6 @@ Qt::CheckState ToQt(CheckState state) {
     return Qt::Unchecked;
 }
 
-// An 11-pixel Arial-metric font, as the 8-point dialog font of a 96-dpi screen: every
-// caption fits the places and sizes this window is laid out in.
-QFont DialogFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
 // The label shows three lines of at most about 160 of the narrowest glyphs, so nothing past
 // the first 4096 bytes can ever be seen; leaving the rest out keeps a line of megabytes from
 // stalling every keystroke in the label's word wrapping.
@@ -127,6 +115,16 @@ const char* const kPlayerFilter = "Program Files|*.exe|All Files (*.*)|*.*";
 
 }  // namespace
 
+QFont DialogFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
 FrmMain::FrmMain(QWidget* parent)
     : FrmMain(FrmMainServices{DefaultMessageBox(), DefaultFilePicker(), DefaultProgramStarter(),
                               DefaultConsoleStarter(), SettingsFilePath()},
@@ -149,9 +147,8 @@ FrmMain::FrmMain(const FrmMainServices& services, QWidget* parent)
     SetFixedSizeCentredWithIcon();
     ConnectHandlers();
     Form_Load();
-    // Selectable only now, so that the label builds its text document once, for the line
-    // the start-up left, and not again for every value the start-up applied.
-    lblCmdLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The command line becomes selectable when the pointer first reaches it (eventFilter).
+    lblCmdLine->installEventFilter(this);
     CmdLoadSPC->setFocus();
 }
 
@@ -424,6 +421,13 @@ void FrmMain::ConnectHandlers() {
 }
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // A selectable label keeps a text document that it lays out after its first paint and
+    // then paints again; made selectable on the pointer's first visit, it builds that
+    // document once, for the line then shown, and the first frame is drawn once.
+    if (watched == lblCmdLine && event->type() == QEvent::Enter) {
+        lblCmdLine->removeEventFilter(this);
+        lblCmdLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     if (event->type() == QEvent::Shortcut &&
         static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::ALT | Qt::Key_R)) {
         CmdRun->click();

@@ -1,6 +1,7 @@
 // The program's one window: its controls hold every launch setting and show Pelmora's line.
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
 #include <array>
 #include <filesystem>
@@ -18,6 +19,12 @@ namespace pelmora {
 class FormLineEdit;
 class TwoStateCheckBox;
 class WrappingRadioButton;
+
+// An 11-pixel Arial-metric font, as the 8-point dialog font of a 96-dpi screen: every caption
+// fits the places and sizes the window is laid out in. The window sets it on itself, and main()
+// makes it the application's font before any widget exists: a new text box lays out its text
+// in the application's font first, which would load a second font before the window shows.
+QFont DialogFont();
 
 // What a window works with: the modal services, the program starters and the settings file.
 struct FrmMainServices {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/CommandLine.h"
+#include "app/PlatformChoice.h"
 #include "core/Terminal.h"
 #include "settings/SettingsFile.h"
 #include "ui/DeferredIconStyle.h"
@@ -16,6 +17,14 @@ int main(int argc, char* argv[]) {
     const pelmora::CommandLine commandLine = pelmora::ReadCommandLine(argc, argv);
     if (commandLine.exitStatus) {
         return *commandLine.exitStatus;
+    }
+    const pelmora::EnvironmentLookup environment = pelmora::RealSystem().environment;
+    if (const auto choice =
+            pelmora::ChoosePlatform(environment, pelmora::CompositorDrawsTitleBars)) {
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(choice->platforms));
+        if (choice->compositorTitleBar) {
+            qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+        }
     }
     // A window of plain widgets never draws with OpenGL, so the X11 platform need not load
     // its GL integration; a user's own choice stays.

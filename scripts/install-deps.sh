@@ -10,6 +10,8 @@ packages=(
     qt6-base-dev libgl-dev fonts-liberation
     # tests
     libgtest-dev libgmock-dev xvfb xdotool xterm
+    # Wayland: the compositor probe's headers, and desktops that do and do not draw title bars
+    libwayland-dev weston sway qt6-wayland
     # what a screen reader hears, over the accessibility bus
     dbus-daemon at-spi2-core python3-pyatspi
     # benchmarks and fuzzing

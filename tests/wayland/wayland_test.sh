@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The real loader on a Wayland desktop: a headless weston (which, like GNOME's compositor,
+# leaves title bars to the client) with a private Xvfb as its XWayland, and a headless sway
+# (which, like KDE's, draws them itself). Usage: wayland_test.sh LOADER
+set -euo pipefail
+
+loader=$1
+work=$(mktemp -d /tmp/pelmora-wayland.XXXXXX)
+chmod 755 "$work"
+pids=()
+passed=0
+cleanup() {
+    kill "${pids[@]}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do sed "s|^|  $(basename "$log"): |" "$log" >&2; done
+    exit 1
+}
+ok() {
+    echo "ok - $*"
+    passed=$((passed + 1))
+}
+wait_for() {
+    local until=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < until)) || return 1
+        sleep 0.05
+    done
+}
+
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME"
+unset QT_QPA_PLATFORM QT_WAYLAND_DISABLE_WINDOWDECORATION WAYLAND_DISPLAY DISPLAY
+
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
+x_display=":$(head -n1 "$work/display")"
+
+weston --backend=headless-backend.so --use-pixman --socket=pelmora-weston --debug \
+    --idle-time=0 >"$work/weston.log" 2>&1 &
+pids+=($!)
+wait_for 15 test -S "$XDG_RUNTIME_DIR/pelmora-weston" || fail "weston did not start"
+
+on_x() { DISPLAY=$x_display xdotool search --onlyvisible --name '^Pelmora Loader$'; }
+on_weston() {
+    WAYLAND_DISPLAY=pelmora-weston weston-debug scene-graph 2>/dev/null |
+        grep -q "top-level window 'Pelmora Loader'"
+}
+
+# start ENV...: the loader with that session environment, its standard error kept.
+start() {
+    env "$@" "$loader" >"$work/stdout" 2>"$work/stderr" &
+    loader_pid=$!
+    pids+=("$loader_pid")
+}
+stop() { kill "$loader_pid"; wait "$loader_pid" 2>/dev/null || true; }
+
+gnome=(XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME WAYLAND_DISPLAY=pelmora-weston)
+
+start "${gnome[@]}" DISPLAY="$x_display"
+wait_for 15 on_x || fail "on a GNOME-like session the window did not appear on the X side"
+window=$(on_x | head -n1)
+hints=$(DISPLAY=$x_display xprop -id "$window" WM_NORMAL_HINTS)
+minimum=$(sed -n 's/.*minimum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
+maximum=$(sed -n 's/.*maximum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
+[[ -n $minimum && $minimum == "$maximum" ]] || fail "the X window can be resized: $hints"
+! on_weston || fail "the window also appeared on weston"
+sleep 0.5
+[[ ! -s $work/stderr ]] || fail "the loader printed: $(cat "$work/stderr")"
+stop
+ok "a GNOME-like Wayland session: a fixed window through XWayland, and nothing printed"
+
+start "${gnome[@]}" DISPLAY="$x_display" QT_QPA_PLATFORM=wayland
+wait_for 15 on_weston || fail "QT_QPA_PLATFORM=wayland did not put the window on weston"
+[[ -z $(on_x) ]] || fail "with QT_QPA_PLATFORM=wayland the window appeared on X"
+stop
+ok "the user's QT_QPA_PLATFORM wins"
+
+start "${gnome[@]}"
+wait_for 15 on_weston || fail "without an X server the window did not appear on weston"
+sleep 0.5
+[[ ! -s $work/stderr ]] || fail "the loader printed: $(cat "$work/stderr")"
+stop
+ok "a Wayland session without an X server: natively on weston, nothing printed"
+
+# sway draws title bars itself (xdg-decoration). It refuses to run as root, so it and the
+# loader run as nobody there.
+as_user=()
+if [[ $(id -u) -eq 0 ]]; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    cp "$loader" "$work/pelmora-loader"
+    loader="$work/pelmora-loader"
+    chown -R 65534:65534 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+fi
+touch "$work/sway.config"
+"${as_user[@]}" env HOME="$work" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+    WLR_LIBINPUT_NO_DEVICES=1 WAYLAND_DISPLAY= sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+pids+=($!)
+wait_for 15 sh -c "ls '$XDG_RUNTIME_DIR'/sway-ipc.*.sock" || fail "sway did not start"
+export SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
+sway_socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* | grep -v lock | head -n1)
+on_sway() { "${as_user[@]}" swaymsg -t get_tree | grep -q '"name": "Pelmora Loader"'; }
+start XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$sway_socket" DISPLAY="$x_display" "${as_user[@]}"
+wait_for 15 on_sway || fail "where the compositor draws title bars the window is not native"
+[[ -z $(on_x) ]] || fail "where the compositor draws title bars the window appeared on X"
+! grep -q libEGL_mesa "/proc/$loader_pid/maps" || fail "Qt loaded EGL to draw its own title bar"
+[[ ! -s $work/stderr ]] || fail "the loader printed: $(cat "$work/stderr")"
+stop
+ok "where the compositor draws title bars (sway): natively, without Qt's title bar and EGL"
+
+echo "$passed passed, 0 failed"

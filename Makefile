@@ -39,7 +39,7 @@ package: build
 package-check: package
 	scripts/check-package.sh $(BUILD_DIR)
 
-# Start-up beside its floors, composition and parsing, and the window's slow paths.
+# Start-up beside its floors and on Wayland, composition and parsing, and the slow paths.
 BENCH_BUILD_DIR ?= build-bench
 
 .PHONY: bench screenshot
@@ -50,6 +50,7 @@ bench: deps
 	$(BENCH_BUILD_DIR)/bench/compose_bench
 	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD_DIR)/bench/paste_bench 2>/dev/null
 	bench/startup.sh $(BENCH_BUILD_DIR)
+	bench/wayland.sh $(BENCH_BUILD_DIR)
 
 # docs/screenshot.png: the window with sample settings, under Xvfb.
 screenshot: build

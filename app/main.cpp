@@ -13,24 +13,37 @@
 #include "ui/FrmMain.h"
 #include "ui/QtPlatformServices.h"
 
-int main(int argc, char* argv[]) {
-    const pelmora::CommandLine commandLine = pelmora::ReadCommandLine(argc, argv);
-    if (commandLine.exitStatus) {
-        return *commandLine.exitStatus;
-    }
-    const pelmora::EnvironmentLookup environment = pelmora::RealSystem().environment;
-    if (const auto choice =
-            pelmora::ChoosePlatform(environment, pelmora::CompositorDrawsTitleBars)) {
+namespace {
+
+// On a Wayland desktop, the platform on which the desktop draws the window's title bar.
+void ChoosePlatformForTheDesktop() {
+    if (const auto choice = pelmora::ChoosePlatform(pelmora::RealSystem().environment,
+                                                    pelmora::CompositorDrawsTitleBars)) {
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(choice->platforms));
         if (choice->compositorTitleBar) {
             qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
         }
     }
-    // A window of plain widgets never draws with OpenGL, so the X11 platform need not load
-    // its GL integration; a user's own choice stays.
+}
+
+// A window of plain widgets never draws with OpenGL, so the X11 platform need not load its
+// GL integration; a user's own choice stays.
+void LeaveOutOpenGl() {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const pelmora::CommandLine commandLine = pelmora::ReadCommandLine(argc, argv);
+    if (commandLine.exitStatus) {
+        return *commandLine.exitStatus;
+    }
+    // The environment is settled before the second thread below starts reading it.
+    ChoosePlatformForTheDesktop();
+    LeaveOutOpenGl();
     // Fontconfig reads its configuration and lists every font the first time Qt needs a
     // font, a third of the work before the first frame. Begun on a second thread while Qt
     // connects to the display, it is done when the window needs it; Qt touches fontconfig

@@ -9,14 +9,9 @@ if [[ -z ${PELMORA_ATSPI_SESSION:-} ]]; then
 fi
 
 loader=$1
-work=$(mktemp -d /tmp/pelmora-atspi.XXXXXX)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$here/../support/testlib.sh" atspi
+start_xvfb
+export DISPLAY=$x_display
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
 pids+=($!)

@@ -7,12 +7,7 @@
 set -euo pipefail
 
 stage=$1
-work=$(mktemp -d /tmp/pelmora-desktop.XXXXXX)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-passed=0
-fail() { echo "FAIL: $*" >&2; exit 1; }
-ok() { echo "ok - $*"; passed=$((passed + 1)); }
+source "$(dirname "$0")/../support/testlib.sh" desktop
 
 export XDG_DATA_DIRS="$stage/share:/usr/share" XDG_DATA_HOME="$work/data"
 export XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/xdg" HOME="$work"
@@ -54,10 +49,8 @@ warnings=$(man --warnings -l "$stage/share/man/man1/pelmora-loader.1.gz" 2>&1 >/
 ok "the desktop entry, the AppStream metadata and the manual page validate clean"
 
 # "Open With": GIO starts the entry's Exec line on the file; the window then saves it.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
+export DISPLAY=$x_display
 gio launch "$stage/share/applications/pelmora-loader.desktop" \
     "$work/files/SONG.SPC" &
 pids+=($!)
@@ -65,10 +58,10 @@ window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$
     fail "Open With started no window"
 timeout 10 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 100); do [[ -s "$XDG_CONFIG_HOME/pelmoral.cfg" ]] && break; sleep 0.05; done
+wait_for 10 test -s "$XDG_CONFIG_HOME/pelmoral.cfg" || fail "Ctrl+S saved nothing"
 [[ $(sed -n '2p' "$XDG_CONFIG_HOME/pelmoral.cfg") == "$work/files/SONG.SPC"$'\r' ]] ||
     fail "the opened file is not the music file"
 xdotool key --clearmodifiers ctrl+q
 ok "Open With starts the loader with the file as its music file"
 
-echo "$passed passed, 0 failed"
+finish

@@ -6,47 +6,9 @@ set -euo pipefail
 
 loader=$1
 close_window=$2
-work=$(mktemp -d /tmp/pelmora-realwindow.XXXXXX)
-chmod 755 "$work"
-background=()
-passed=0
-
-cleanup() {
-    for pid in "${background[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    chmod -R u+w "$work" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -f "$work/loader.log" ]] && sed 's/^/  loader: /' "$work/loader.log" >&2
-    exit 1
-}
-
-ok() {
-    echo "ok - $*"
-    passed=$((passed + 1))
-}
-
-# wait_for SECONDS COMMAND...: retries the command until it succeeds or the time is up.
-wait_for() {
-    local until=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        ((SECONDS < until)) || return 1
-        sleep 0.05
-    done
-}
-
-# A private X server; -ac lets the unprivileged run below connect too.
-Xvfb -displayfd 3 -ac -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-background+=($!)
-wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(dirname "$0")/../support/testlib.sh" realwindow
+start_xvfb
+export DISPLAY=$x_display
 
 # Fake programs that record their arguments, NUL-separated, one file per start.
 runs="$work/runs"
@@ -91,7 +53,7 @@ start_loader() {
     shift
     env XDG_CONFIG_HOME="$config" "$@" "$loader" "${loader_arguments[@]}" >"$work/loader.log" 2>&1 &
     loader_pid=$!
-    background+=("$loader_pid")
+    pids+=("$loader_pid")
     window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
         fail "the window did not appear"
     timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
@@ -323,4 +285,4 @@ no_terminal_window || fail "a terminal opened for a missing player"
 timeout 10 xdotool windowfocus --sync "$doh" && key Return
 ok "a missing player shows \"Doh!\" and opens no terminal"
 
-echo "$passed passed, 0 failed"
+finish

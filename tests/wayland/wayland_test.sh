@@ -5,43 +5,13 @@
 set -euo pipefail
 
 loader=$1
-work=$(mktemp -d /tmp/pelmora-wayland.XXXXXX)
-chmod 755 "$work"
-pids=()
-passed=0
-cleanup() {
-    kill "${pids[@]}" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do sed "s|^|  $(basename "$log"): |" "$log" >&2; done
-    exit 1
-}
-ok() {
-    echo "ok - $*"
-    passed=$((passed + 1))
-}
-wait_for() {
-    local until=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        ((SECONDS < until)) || return 1
-        sleep 0.05
-    done
-}
-
+source "$(dirname "$0")/../support/testlib.sh" wayland
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME"
 unset QT_QPA_PLATFORM QT_WAYLAND_DISABLE_WINDOWDECORATION WAYLAND_DISPLAY DISPLAY
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
-x_display=":$(head -n1 "$work/display")"
+start_xvfb
 
 weston --backend=headless-backend.so --use-pixman --socket=pelmora-weston --debug \
     --idle-time=0 >"$work/weston.log" 2>&1 &
@@ -115,4 +85,4 @@ wait_for 15 on_sway || fail "where the compositor draws title bars the window is
 stop
 ok "where the compositor draws title bars (sway): natively, without Qt's title bar and EGL"
 
-echo "$passed passed, 0 failed"
+finish

@@ -1,0 +1,54 @@
+# Shared by the shell tests, sourced after `set -euo pipefail`: a scratch folder that is
+# removed at the end with every background process in `pids`, results, waiting, and a
+# private X server. Usage: source testlib.sh NAME (the scratch folder's name).
+
+work=$(mktemp -d "/tmp/pelmora-$1.XXXXXX")
+chmod 755 "$work"
+pids=()
+passed=0
+
+cleanup() {
+    kill "${pids[@]}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    chmod -R u+w "$work" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# fail MESSAGE: says what failed, shows the logs in the scratch folder, and ends the test.
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [[ -f $log ]] && sed "s|^|  $(basename "$log" .log): |" "$log" >&2
+    done
+    exit 1
+}
+
+ok() {
+    echo "ok - $*"
+    passed=$((passed + 1))
+}
+
+# wait_for SECONDS COMMAND...: retries the command until it succeeds or the time is up.
+wait_for() {
+    local until=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < until)) || return 1
+        sleep 0.05
+    done
+}
+
+# start_xvfb: a private X server, its name in x_display; -ac lets other users connect too.
+start_xvfb() {
+    Xvfb -displayfd 3 -ac -nolisten tcp -screen 0 1024x768x24 3>"$work/display" \
+        2>"$work/xvfb.log" &
+    pids+=($!)
+    wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
+    x_display=":$(head -n1 "$work/display")"
+}
+
+# The closing line that test runners read.
+finish() {
+    echo "$passed passed, 0 failed"
+}

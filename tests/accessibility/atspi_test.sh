@@ -24,4 +24,4 @@ XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" QT_LINUX_ACCESSIBILITY_AL
     PELMORA_LOADER_TERMINAL=none "$loader" >"$work/loader.log" 2>&1 &
 pids+=($!)
 
-/usr/bin/python3 "$here/atspi_check.py"
+/usr/bin/python3 "$here/atspi_check.py" || fail "a screen reader does not hear the window right"

@@ -7,27 +7,7 @@
 # Usage: startup.sh BUILD_DIR
 set -euo pipefail
 
-build=$1
-runs=${RUNS:-31}
-((runs >= 21)) || runs=21
-work=$(mktemp -d)
-xvfb=""
-trap '[[ -n $xvfb ]] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# The loader reads a typical settings file, as it would on a user's desktop.
-mkdir -p "$work/config"
-printf '%s\r\n' "/home/someone/Programs/Pelmora/pelmora" \
-    "/home/someone/Music/SPC/Chrono Trigger/Corridors of Time.spc" "/usr/bin/schismtracker" \
-    " 1 " " 0 " " 0 " " 1 " " 0 " " 0 " " 1 " " 0 " " 0 " " 0 " 3 30 22050 100 " 0  0  0  1 " \
-    >"$work/config/pelmoral.cfg"
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/benchlib.sh" "$1" 31
 
 names=(a b loader)
 programs=("$build/bench/floor_label" "$build/bench/floor_mainwindow" "$build/app/pelmora-loader")
@@ -41,7 +21,6 @@ for round in $(seq "$runs"); do
     paste -d' ' "$work/a" "$work/b" "$work/loader" | tail -n1 >>"$work/rounds"
 done
 
-median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
 # Columns of a round: a map, frame, kB; b map, frame, kB; loader map, frame, kB.
 ratio() { awk -v n="$1" -v d="$2" '{print $n/$d}' "$work/rounds" | median; }

@@ -6,21 +6,8 @@
 # Usage: wayland.sh BUILD_DIR
 set -euo pipefail
 
-build=$1
-runs=${RUNS:-21}
-((runs >= 21)) || runs=21
-work=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$XDG_CONFIG_HOME"
+source "$(dirname "$0")/benchlib.sh" "$1" 21
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
 weston --backend=headless-backend.so --use-pixman --socket=pelmora-bench --idle-time=0 \
     >/dev/null 2>&1 &
 pids+=($!)
@@ -45,7 +32,6 @@ sleep 2
 native_kib=$(awk '/VmHWM/ {print $2}' "/proc/$native/status")
 kill "$native"
 
-median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 column() { awk -v c="$2" '{print $c}' "$work/$1" | median; }
 ratio() { paste -d' ' "$work/gnome" "$work/x11" | awk -v c="$1" '{print $c/$(c+3)}' | median; }
 

@@ -1,0 +1,27 @@
+# Shared by the start-up benchmarks, sourced after `set -euo pipefail`: a scratch folder
+# removed at the end with every background process in `pids`, a private Xvfb as DISPLAY, the
+# typical settings file a user's desktop would hold, and the median of a column of numbers.
+# Usage: source benchlib.sh BUILD_DIR DEFAULT_RUNS (RUNS overrides; at least 21).
+
+build=$1
+runs=${RUNS:-$2}
+((runs >= 21)) || runs=21
+work=$(mktemp -d)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir -p "$work/config"
+printf '%s\r\n' "/home/someone/Programs/Pelmora/pelmora" \
+    "/home/someone/Music/SPC/Chrono Trigger/Corridors of Time.spc" "/usr/bin/schismtracker" \
+    " 1 " " 0 " " 0 " " 1 " " 0 " " 0 " " 1 " " 0 " " 0 " " 0 " 3 30 22050 100 " 0  0  0  1 " \
+    >"$work/config/pelmoral.cfg"
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }

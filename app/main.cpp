@@ -3,7 +3,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QApplication>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/PlatformChoice.h"
@@ -41,6 +43,9 @@ int main(int argc, char* argv[]) {
     if (commandLine.exitStatus) {
         return *commandLine.exitStatus;
     }
+    // Started programs get the environment the loader was started with, not the variables
+    // it sets below for its own start-up.
+    const std::vector<std::string> startedEnvironment = pelmora::ProcessEnvironment();
     // The environment is settled before the second thread below starts reading it.
     ChoosePlatformForTheDesktop();
     LeaveOutOpenGl();
@@ -54,8 +59,9 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(pelmora::DialogFont());
     pelmora::QtMessageBox messages;
     pelmora::QtFilePicker files;
-    pelmora::QtProgramStarter programs;
-    pelmora::TerminalStarter consolePrograms(programs, pelmora::RealSystem());
+    pelmora::QtProgramStarter programs(startedEnvironment);
+    pelmora::QtTerminalLauncher terminals(messages, startedEnvironment);
+    pelmora::TerminalStarter consolePrograms(programs, terminals, pelmora::RealSystem());
     fontConfiguration.join();
     pelmora::FrmMain window(pelmora::FrmMainServices{messages, files, programs, consolePrograms,
                                                      pelmora::SettingsFilePath()});

@@ -1,12 +1,16 @@
 #include "core/Terminal.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string_view>
+
+extern char** environ;
 
 namespace pelmora {
 namespace {
@@ -16,11 +20,16 @@ struct TerminalForm {
     std::string_view name;
     std::string_view titleOption;  // "" when it has none; ending in "=" when joined to it
     std::string_view commandLead;  // "" when the command simply follows
+    bool rereadsCommand = false;   // joins the command's words into shell text: never used
 };
 
-// Searched in this order after the user's own variable. x-terminal-emulator is Debian's
-// choice, and Debian asks every terminal behind it to take "-T title" and "-e command ...".
-constexpr std::array<TerminalForm, 10> kTerminals{{
+// Searched in this order after the user's own variable, and looked up by the file name that
+// a chain of links ends at. x-terminal-emulator is Debian's choice; Debian asks every
+// terminal behind it to take "-T title" and "-e command ...", which is the form for one this
+// table does not know. qterminal has no title option and zutty spells it "-title".
+// terminology and sakura join the words after -e and split or run them as shell text, so a
+// path could become a command: they are passed over as if they were not installed.
+constexpr std::array<TerminalForm, 14> kTerminals{{
     {"xdg-terminal-exec", "", ""},
     {"x-terminal-emulator", "-T", "-e"},
     {"gnome-terminal", "--title=", "--"},
@@ -31,7 +40,14 @@ constexpr std::array<TerminalForm, 10> kTerminals{{
     {"alacritty", "--title=", "-e"},
     {"foot", "--title=", ""},
     {"xterm", "-T", "-e"},
+    {"qterminal", "", "-e"},
+    {"zutty", "-title", "-e"},
+    {"terminology", "", "", true},
+    {"sakura", "", "", true},
 }};
+
+// Linux follows at most 40 links in one path; a longer chain is taken as a loop.
+constexpr int kMostLinks = 40;
 
 // Runs "$@", closes at once when it succeeds, and otherwise keeps the window open with one
 // line that says how the program ended, until Enter. Nothing from outside is part of it:
@@ -51,6 +67,50 @@ constexpr const char* kHoldScript =
     "read -r answer\n";
 
 constexpr const char* kShell = "/bin/sh";
+
+std::string TrimBlanks(const std::string& text) {
+    constexpr std::string_view kBlanks = " \t\n\r\f\v";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string FileName(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+const TerminalForm* FormNamed(std::string_view name) {
+    for (const TerminalForm& form : kTerminals) {
+        if (form.name == name) {
+            return &form;
+        }
+    }
+    return nullptr;
+}
+
+// The terminal found at path, in the form of the program its links end at, or in the form it
+// was found by when the table does not know that program. Nothing for a dangling link, a
+// loop, or a terminal that would read the command as shell text.
+std::optional<Terminal> UsableTerminal(const std::string& path, const TerminalForm& foundAs,
+                                       const SystemView& system) {
+    const std::optional<std::string> real = FollowLinks(path, system);
+    if (!real || !system.isExecutableFile(*real)) {
+        return std::nullopt;
+    }
+    const std::string name = FileName(*real);
+    const TerminalForm* known = FormNamed(name);
+    const TerminalForm& form = known != nullptr ? *known : foundAs;
+    if (form.rereadsCommand) {
+        return std::nullopt;
+    }
+    Terminal terminal{path, name, std::string(form.titleOption), {}};
+    if (!form.commandLead.empty()) {
+        terminal.commandLead.emplace_back(form.commandLead);
+    }
+    return terminal;
+}
 
 std::vector<std::string> SplitOnBlanks(const std::string& text) {
     std::istringstream words(text);
@@ -82,7 +142,7 @@ std::optional<std::string> FindOnPath(const std::string& name, const SystemView&
 }
 
 std::optional<Terminal> UsersTerminal(const std::string& command, const SystemView& system) {
-    std::vector<std::string> words = SplitOnBlanks(command);
+    const std::vector<std::string> words = SplitOnBlanks(command);
     if (words.empty()) {
         return std::nullopt;
     }
@@ -90,17 +150,23 @@ std::optional<Terminal> UsersTerminal(const std::string& command, const SystemVi
     if (!program) {
         return std::nullopt;
     }
-    words.erase(words.begin());
-    return Terminal{*program, "", std::move(words)};
+    // The user's words say how the command is given; only a shell re-reader is refused.
+    std::optional<Terminal> terminal = UsableTerminal(*program, TerminalForm{}, system);
+    if (!terminal) {
+        return std::nullopt;
+    }
+    terminal->titleOption.clear();
+    terminal->commandLead.assign(words.begin() + 1, words.end());
+    return terminal;
 }
 
 std::optional<Terminal> KnownTerminal(const SystemView& system) {
     for (const TerminalForm& form : kTerminals) {
-        if (std::optional<std::string> program = FindOnPath(std::string(form.name), system)) {
-            Terminal terminal{std::move(*program), std::string(form.titleOption), {}};
-            if (!form.commandLead.empty()) {
-                terminal.commandLead.emplace_back(form.commandLead);
-            }
+        const std::optional<std::string> program = FindOnPath(std::string(form.name), system);
+        if (!program) {
+            continue;
+        }
+        if (std::optional<Terminal> terminal = UsableTerminal(*program, form, system)) {
             return terminal;
         }
     }
@@ -120,7 +186,20 @@ SystemView RealSystem() {
             return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
                    access(path.c_str(), X_OK) == 0;
         },
+        [](const std::string& path) -> std::optional<std::string> {
+            std::error_code error;
+            const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+            return error ? std::nullopt : std::optional<std::string>(target.string());
+        },
     };
+}
+
+std::vector<std::string> ProcessEnvironment() {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        entries.emplace_back(*entry);
+    }
+    return entries;
 }
 
 std::optional<std::string> FindProgram(const std::string& name, const SystemView& system) {
@@ -133,8 +212,25 @@ std::optional<std::string> FindProgram(const std::string& name, const SystemView
     return FindOnPath(name, system);
 }
 
+std::optional<std::string> FollowLinks(const std::string& path, const SystemView& system) {
+    std::string current = path;
+    for (int step = 0; step < kMostLinks; ++step) {
+        const std::optional<std::string> target = system.readLink(current);
+        if (!target) {
+            return current;
+        }
+        if (target->empty()) {
+            return std::nullopt;
+        }
+        const std::size_t slash = current.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : current.substr(0, slash);
+        current = target->front() == '/' ? *target : folder + "/" + *target;
+    }
+    return std::nullopt;
+}
+
 std::optional<Terminal> FindTerminal(const SystemView& system) {
-    const std::string chosen = system.environment(kTerminalVariable).value_or("");
+    const std::string chosen = TrimBlanks(system.environment(kTerminalVariable).value_or(""));
     if (chosen == "none") {
         return std::nullopt;
     }
@@ -162,6 +258,22 @@ LaunchCommand InTerminal(const Terminal& terminal, const LaunchCommand& console)
     return wrapped;
 }
 
+std::string TerminalFailedMessage(const Terminal& terminal, int waitStatus) {
+    std::string named = terminal.name;
+    if (FileName(terminal.program) != terminal.name) {
+        named += " (started as " + terminal.program + ")";
+    }
+    const std::string how =
+        WIFSIGNALED(waitStatus)
+            ? "was stopped by signal " + std::to_string(WTERMSIG(waitStatus))
+            : "ended at once with status " + std::to_string(WEXITSTATUS(waitStatus));
+    return "The terminal " + named + " " + how +
+           ", so Pelmora could not be shown.\r\n\r\nChoose another terminal with the " +
+           kTerminalVariable +
+           " variable, or for the whole desktop with:\r\nupdate-alternatives --config "
+           "x-terminal-emulator";
+}
+
 StartResult TerminalStarter::Start(const LaunchCommand& command) {
     // The terminal itself would start whatever the program is, so check the program first.
     const std::optional<std::string> program = FindProgram(command.program, system_);
@@ -170,11 +282,11 @@ StartResult TerminalStarter::Start(const LaunchCommand& command) {
     }
     const std::optional<Terminal> terminal = FindTerminal(system_);
     if (!terminal) {
-        return starter_.Start(command);
+        return direct_.Start(command);
     }
     LaunchCommand found = command;
     found.program = *program;
-    return starter_.Start(InTerminal(*terminal, found));
+    return terminals_.StartTerminal(*terminal, InTerminal(*terminal, found));
 }
 
 }  // namespace pelmora

@@ -17,19 +17,29 @@ inline constexpr const char* kTerminalVariable = "PELMORA_LOADER_TERMINAL";
 // What finding programs needs from the system; tests pass fakes, RealSystem() the real one.
 struct SystemView {
     std::function<std::optional<std::string>(const std::string& name)> environment;
-    std::function<bool(const std::string& path)> isExecutableFile;
+    std::function<bool(const std::string& path)> isExecutableFile;  // following links
+    // What a symbolic link holds; nothing when the path is no link.
+    std::function<std::optional<std::string>(const std::string& path)> readLink;
 };
 
-// The process environment, and regular files that this user may execute.
+// The process environment, regular files that this user may execute, and links as they are.
 SystemView RealSystem();
+
+// The process environment now, as "NAME=value" entries: what started programs inherit.
+std::vector<std::string> ProcessEnvironment();
 
 // A name with a "/" as it is, when it is an executable file; a bare name looked up on PATH.
 // Nothing for an empty name, a missing file, a folder or a file without execute permission.
 std::optional<std::string> FindProgram(const std::string& name, const SystemView& system);
 
+// The file a chain of symbolic links ends at, as Debian's alternatives make them; nothing
+// for a loop or a chain too long to follow.
+std::optional<std::string> FollowLinks(const std::string& path, const SystemView& system);
+
 // A terminal command: its program, found, and how it takes a window title and a command.
 struct Terminal {
     std::string program;
+    std::string name;                      // the real terminal's file name, for messages
     std::string titleOption;               // "" when it takes none; ending in "=" when joined
     std::vector<std::string> commandLead;  // the options before the command and its arguments
 
@@ -37,23 +47,36 @@ struct Terminal {
 };
 
 // The terminal to run Pelmora in: the user's variable, then xdg-terminal-exec, Debian's
-// x-terminal-emulator, then the known terminals. Nothing when there is none, or "none".
+// x-terminal-emulator, then the known terminals. A terminal that would read the command as
+// shell text is passed over. Nothing when there is none, or "none".
 std::optional<Terminal> FindTerminal(const SystemView& system);
 
 // The terminal running the console command through a fixed sh script, which closes the
 // window when the command succeeds and otherwise says how it ended and waits for Enter.
 LaunchCommand InTerminal(const Terminal& terminal, const LaunchCommand& console);
 
+// What the user is told when a terminal ended at once with this wait status.
+std::string TerminalFailedMessage(const Terminal& terminal, int waitStatus);
+
+// Starts terminal commands; the real one also watches each terminal for a moment and tells
+// the user when it fails at once.
+class TerminalLauncher {
+  public:
+    virtual ~TerminalLauncher() = default;
+    virtual StartResult StartTerminal(const Terminal& terminal, const LaunchCommand& command) = 0;
+};
+
 // Starts a console program in a terminal window, or directly when there is no terminal.
 // A program that cannot be run is reported before any terminal opens.
 class TerminalStarter : public ProgramStarter {
   public:
-    TerminalStarter(ProgramStarter& starter, SystemView system)
-        : starter_(starter), system_(std::move(system)) {}
+    TerminalStarter(ProgramStarter& direct, TerminalLauncher& terminals, SystemView system)
+        : direct_(direct), terminals_(terminals), system_(std::move(system)) {}
     StartResult Start(const LaunchCommand& command) override;
 
   private:
-    ProgramStarter& starter_;
+    ProgramStarter& direct_;
+    TerminalLauncher& terminals_;
     SystemView system_;
 };
 

@@ -10,6 +10,8 @@ packages=(
     qt6-base-dev libgl-dev fonts-liberation
     # tests
     libgtest-dev libgmock-dev xvfb xdotool xterm
+    # terminals that Debian's desktops install as x-terminal-emulator; zutty's font
+    qterminal zutty terminology sakura xfonts-base
     # Wayland: the compositor probe's headers, and desktops that do and do not draw title bars
     libwayland-dev weston sway qt6-wayland
     # what a screen reader hears, over the accessibility bus

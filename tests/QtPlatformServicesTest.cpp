@@ -1,6 +1,7 @@
 // The Qt platform services: real programs started without a shell, failures told apart,
 // and the file dialog's filters as the user sees them.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -12,7 +13,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/wait.h>
+
+#include <QSignalSpy>
+
 #include "core/PelmoraLoaderModule.h"
+#include "fakes/FakeDialogs.h"
 #include "ui/QtPlatformServices.h"
 
 namespace pelmora {
@@ -130,6 +136,46 @@ class QtPlatformServicesTest : public QObject {
                             QStringLiteral("Doh!"));
         QVERIFY(seen != nullptr);
         QCOMPARE(text, QStringLiteral("<b>one</b>\n\ntwo"));
+    }
+
+    // A terminal that ends at once with a failure is told; one that ends with 0 has handed
+    // the command on; one still running when the watch ends is left to itself. The window is
+    // never blocked, and no child of the loader is left behind.
+    void terminalWatchReportsOnlyAFailureAtOnce_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("waitStatus");  // -1: no message
+        QTest::newRow("status 1") << QStringLiteral("exit 1") << (1 << 8);
+        QTest::newRow("signal") << QStringLiteral("kill -KILL $$") << static_cast<int>(SIGKILL);
+        QTest::newRow("handed on") << QStringLiteral("exit 0") << -1;
+        QTest::newRow("still running") << QStringLiteral("sleep 3") << -1;
+    }
+
+    void terminalWatchReportsOnlyAFailureAtOnce() {
+        QFETCH(QString, script);
+        QFETCH(int, waitStatus);
+        QStringList log;
+        testing_fakes::FakeMessageBox messages(log);
+        QtTerminalLauncher launcher(messages, ProcessEnvironment());
+        QSignalSpy ended(&launcher, &QtTerminalLauncher::WatchEnded);
+        const Terminal terminal{"/bin/sh", "sh", "", {}};
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(launcher.StartTerminal(terminal, {"/bin/sh", {"-c", script.toStdString()}, {}}),
+                 StartResult::Started);
+        QVERIFY(clock.elapsed() < 500);
+        QVERIFY(launcher.Watching());
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 5000);
+        QVERIFY(!launcher.Watching());
+        if (waitStatus < 0) {
+            QVERIFY(messages.shown.empty());
+        } else {
+            QCOMPARE(messages.shown.size(), std::size_t{1});
+            QCOMPARE(messages.shown[0].title, QStringLiteral("Doh!"));
+            QCOMPARE(messages.shown[0].text,
+                     QString::fromStdString(TerminalFailedMessage(terminal, waitStatus)));
+        }
+        QCOMPARE(waitpid(-1, nullptr, WNOHANG), -1);  // no child at all, so no zombie
+        QCOMPARE(errno, ECHILD);
     }
 
     void filtersTakeQtsFormAndStarDotStarListsEverything() {

@@ -1,5 +1,6 @@
-// The terminal Pelmora runs in: the order of discovery, each terminal's form, the user's own
-// choice, the check before a start, and the holding script run for real by /bin/sh.
+// The terminal Pelmora runs in: the order of discovery, each terminal's form, the real
+// terminal behind a chain of links, the user's own choice, the check before a start, the
+// message for a terminal that fails, and the holding script run for real by /bin/sh.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,19 +17,31 @@ namespace pelmora {
 namespace {
 
 using testing_fakes::FakeProgramStarter;
+using testing_fakes::FakeTerminalLauncher;
 using Arguments = std::vector<std::string>;
 
-// An environment and a set of executable files, with PATH at /a:/b unless a test sets it.
+// An environment, a set of executable files and symbolic links, with PATH at /a:/b unless a
+// test sets it. As stat does, the executable test follows links.
 struct FakeSystem {
     std::map<std::string, std::string> environment{{"PATH", "/a:/b"}};
     std::set<std::string> executables;
+    std::map<std::string, std::string> links;
 
     SystemView View() const {
+        const auto readLink = [this](const std::string& path) -> std::optional<std::string> {
+            const auto found = links.find(path);
+            return found != links.end() ? std::optional(found->second) : std::nullopt;
+        };
         return {[this](const std::string& name) -> std::optional<std::string> {
                     const auto found = environment.find(name);
                     return found != environment.end() ? std::optional(found->second) : std::nullopt;
                 },
-                [this](const std::string& path) { return executables.count(path) > 0; }};
+                [this, readLink](const std::string& path) {
+                    const std::optional<std::string> real =
+                        FollowLinks(path, {nullptr, nullptr, readLink});
+                    return real && executables.count(*real) > 0;
+                },
+                readLink};
     }
 };
 
@@ -36,7 +49,7 @@ const LaunchCommand kPelmora{"/opt/pelmora", {"-g", "2", "/songs/x.spc"}, "Pelmo
 
 // What InTerminal puts after the terminal's own options: sh, its script, then the program.
 Arguments ShellTail(const LaunchCommand& console) {
-    const LaunchCommand wrapped = InTerminal(Terminal{"/t", "", {}}, console);
+    const LaunchCommand wrapped = InTerminal(Terminal{"/t", "t", "", {}}, console);
     return wrapped.arguments;
 }
 
@@ -56,6 +69,8 @@ const KnownTerminalCase kKnownTerminals[] = {
     {"alacritty", {"--title=Pelmora - x.spc", "-e"}},
     {"foot", {"--title=Pelmora - x.spc"}},
     {"xterm", {"-T", "Pelmora - x.spc", "-e"}},
+    {"qterminal", {"-e"}},
+    {"zutty", {"-title", "Pelmora - x.spc", "-e"}},
 };
 
 class KnownTerminalTest : public testing::TestWithParam<KnownTerminalCase> {};
@@ -67,6 +82,7 @@ TEST_P(KnownTerminalTest, TakesTitleAndCommandAsSeparateArguments) {
     const std::optional<Terminal> terminal = FindTerminal(system.View());
     ASSERT_TRUE(terminal);
 
+    EXPECT_EQ(terminal->name, GetParam().name);
     const LaunchCommand wrapped = InTerminal(*terminal, kPelmora);
     EXPECT_EQ(wrapped.program, program);
     Arguments expected = GetParam().lead;
@@ -124,14 +140,99 @@ TEST(FindTerminalTest, UsersVariableWithArgumentsNoneMissingAndBlank) {
         system.environment["PELMORA_LOADER_TERMINAL"] = value;
         return FindTerminal(system.View());
     };
-    EXPECT_EQ(chosen("xterm  -e"), (Terminal{"/b/xterm", "", {"-e"}}));
-    EXPECT_EQ(chosen("kitty"), (Terminal{"/a/kitty", "", {}}));
-    EXPECT_EQ(chosen("/opt/term/myterm --exec"), (Terminal{"/opt/term/myterm", "", {"--exec"}}));
+    EXPECT_EQ(chosen("xterm  -e"), (Terminal{"/b/xterm", "xterm", "", {"-e"}}));
+    EXPECT_EQ(chosen("kitty"), (Terminal{"/a/kitty", "kitty", "", {}}));
+    EXPECT_EQ(chosen("/opt/term/myterm --exec"),
+              (Terminal{"/opt/term/myterm", "myterm", "", {"--exec"}}));
+    EXPECT_EQ(chosen(" \txterm -e \n"), (Terminal{"/b/xterm", "xterm", "", {"-e"}}));
     EXPECT_FALSE(chosen("none"));
+    EXPECT_FALSE(chosen("none "));
+    EXPECT_FALSE(chosen("\t none\n"));
     // A terminal that is not there, or a blank value, leaves the choice to the list.
     EXPECT_EQ(chosen("absent-term -e")->program, "/a/kitty");
     EXPECT_EQ(chosen("   ")->program, "/a/kitty");
     EXPECT_EQ(chosen("")->program, "/a/kitty");
+}
+
+struct LinkChainCase {
+    const char* name;
+    std::string realProgram;  // what /usr/bin/x-terminal-emulator's chain ends at
+    Arguments lead;           // the terminal's arguments before "/bin/sh"; none for skipped
+    bool used;
+};
+
+// Debian's chain: /b/x-terminal-emulator -> /etc/alternatives/x-terminal-emulator -> the
+// real program, the second link relative as update-alternatives may write it.
+const LinkChainCase kLinkChains[] = {
+    {"QTerminal", "/usr/bin/qterminal", {"-e"}, true},
+    {"Zutty", "/usr/bin/zutty", {"-title", "Pelmora - x.spc", "-e"}, true},
+    {"Xterm", "/usr/bin/xterm", {"-T", "Pelmora - x.spc", "-e"}, true},
+    {"UnknownKeepsPolicyForm", "/usr/bin/lxterminal", {"-T", "Pelmora - x.spc", "-e"}, true},
+    {"TerminologyIsPassedOver", "/usr/bin/terminology", {}, false},
+    {"SakuraIsPassedOver", "/usr/bin/sakura", {}, false},
+};
+
+class LinkChainTest : public testing::TestWithParam<LinkChainCase> {};
+
+TEST_P(LinkChainTest, TakesTheFormOfTheRealTerminal) {
+    FakeSystem system;
+    const std::string& real = GetParam().realProgram;
+    system.links = {{"/b/x-terminal-emulator", "/etc/alternatives/x-terminal-emulator"},
+                    {"/etc/alternatives/x-terminal-emulator", "../.." + real}};
+    system.executables = {"/etc/alternatives/../.." + real, "/b/xterm"};
+    const std::optional<Terminal> terminal = FindTerminal(system.View());
+    ASSERT_TRUE(terminal);
+    if (!GetParam().used) {
+        EXPECT_EQ(terminal->program, "/b/xterm");  // the next candidate, as if not installed
+        return;
+    }
+    EXPECT_EQ(terminal->program, "/b/x-terminal-emulator");
+    EXPECT_EQ(terminal->name, real.substr(real.rfind('/') + 1));
+    const Arguments arguments = InTerminal(*terminal, kPelmora).arguments;
+    EXPECT_EQ(Arguments(arguments.begin(), arguments.begin() + GetParam().lead.size()),
+              GetParam().lead);
+    EXPECT_EQ(arguments[GetParam().lead.size()], "/bin/sh");
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, LinkChainTest, testing::ValuesIn(kLinkChains),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(FindTerminalTest, LoopsAndDanglingLinksArePassedOver) {
+    FakeSystem system;
+    system.executables = {"/b/xterm"};
+    system.links = {{"/a/x-terminal-emulator", "/etc/alternatives/x-terminal-emulator"},
+                    {"/etc/alternatives/x-terminal-emulator", "/a/x-terminal-emulator"}};
+    EXPECT_FALSE(FollowLinks("/a/x-terminal-emulator", system.View()));
+    EXPECT_EQ(FindTerminal(system.View())->program, "/b/xterm");
+
+    system.links["/etc/alternatives/x-terminal-emulator"] = "/usr/bin/removed-terminal";
+    EXPECT_EQ(FollowLinks("/a/x-terminal-emulator", system.View()), "/usr/bin/removed-terminal");
+    EXPECT_EQ(FindTerminal(system.View())->program, "/b/xterm");
+}
+
+TEST(FindTerminalTest, UsersVariableNamingAShellRereaderIsPassedOver) {
+    FakeSystem system;
+    system.executables = {"/a/terminology", "/usr/bin/sakura", "/b/xterm"};
+    system.links = {{"/a/myterm", "/usr/bin/sakura"}};
+    system.environment["PELMORA_LOADER_TERMINAL"] = "terminology -e";
+    EXPECT_EQ(FindTerminal(system.View())->program, "/b/xterm");
+    system.environment["PELMORA_LOADER_TERMINAL"] = "myterm -e";
+    EXPECT_EQ(FindTerminal(system.View())->program, "/b/xterm");
+}
+
+TEST(TerminalFailedMessageTest, NamesTheTerminalHowItEndedAndTheWayOut) {
+    const Terminal direct{"/usr/bin/qterminal", "qterminal", "", {"-e"}};
+    const Terminal behindLinks{"/usr/bin/x-terminal-emulator", "qterminal", "", {"-e"}};
+    const std::string wayOut =
+        ", so Pelmora could not be shown.\r\n\r\nChoose another terminal with the "
+        "PELMORA_LOADER_TERMINAL variable, or for the whole desktop with:\r\n"
+        "update-alternatives --config x-terminal-emulator";
+    EXPECT_EQ(TerminalFailedMessage(direct, 1 << 8),
+              "The terminal qterminal ended at once with status 1" + wayOut);
+    EXPECT_EQ(TerminalFailedMessage(behindLinks, 9),
+              "The terminal qterminal (started as /usr/bin/x-terminal-emulator) was stopped "
+              "by signal 9" +
+                  wayOut);
 }
 
 TEST(FindTerminalTest, NoTerminalAtAll) {
@@ -144,7 +245,7 @@ TEST(InTerminalTest, HostilePathsComeOutAsTheExactArgv) {
     const LaunchCommand hostile{"/opt/My Player/pel'mora $(x)",
                                 {"-t", "1:00", "/tmp/a b; $(rm -rf ~) 'q' \"r\" `s` \\.spc"},
                                 "Pelmora - a b; $(rm -rf ~) 'q' \"r\" `s` \\.spc"};
-    const LaunchCommand wrapped = InTerminal(Terminal{"/b/xterm", "-T", {"-e"}}, hostile);
+    const LaunchCommand wrapped = InTerminal(Terminal{"/b/xterm", "xterm", "-T", {"-e"}}, hostile);
     ASSERT_EQ(wrapped.arguments.size(), 11u);
     EXPECT_EQ(wrapped.arguments[1], hostile.windowTitle);
     const Arguments shell(wrapped.arguments.begin() + 3, wrapped.arguments.begin() + 7);
@@ -162,7 +263,7 @@ TEST(InTerminalTest, HostilePathsComeOutAsTheExactArgv) {
 TEST(InTerminalTest, NoTitleOptionWithoutATitle) {
     LaunchCommand untitled = kPelmora;
     untitled.windowTitle.clear();
-    const LaunchCommand wrapped = InTerminal(Terminal{"/b/xterm", "-T", {"-e"}}, untitled);
+    const LaunchCommand wrapped = InTerminal(Terminal{"/b/xterm", "xterm", "-T", {"-e"}}, untitled);
     EXPECT_EQ(wrapped.arguments.front(), "-e");
 }
 
@@ -188,11 +289,13 @@ TEST_P(PreCheckTest, ReportsNotFoundAndOpensNoTerminal) {
     FakeSystem system;
     system.executables = {"/a/pelmora", "/b/xterm"};
     FakeProgramStarter direct;
-    TerminalStarter starter(direct, system.View());
+    FakeTerminalLauncher terminals;
+    TerminalStarter starter(direct, terminals, system.View());
     LaunchCommand command = kPelmora;
     command.program = GetParam().program;
     EXPECT_EQ(starter.Start(command), StartResult::NotFound);
     EXPECT_TRUE(direct.started.empty());
+    EXPECT_TRUE(terminals.started.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(NotRunnable, PreCheckTest, testing::ValuesIn(kNotRunnable),
@@ -202,23 +305,28 @@ TEST(TerminalStarterTest, StartsTheFoundProgramInTheTerminal) {
     FakeSystem system;
     system.executables = {"/b/pelmora", "/a/xterm"};
     FakeProgramStarter direct;
-    direct.result = StartResult::Failed;
-    TerminalStarter starter(direct, system.View());
+    FakeTerminalLauncher terminals;
+    terminals.result = StartResult::Failed;
+    TerminalStarter starter(direct, terminals, system.View());
     LaunchCommand bare = kPelmora;
     bare.program = "pelmora";
 
     EXPECT_EQ(starter.Start(bare), StartResult::Failed);  // the terminal's own result
-    ASSERT_EQ(direct.started.size(), 1u);
+    EXPECT_TRUE(direct.started.empty());
+    ASSERT_EQ(terminals.started.size(), 1u);
     LaunchCommand found = kPelmora;
     found.program = "/b/pelmora";
-    EXPECT_EQ(direct.started[0], InTerminal(Terminal{"/a/xterm", "-T", {"-e"}}, found));
+    const Terminal xterm{"/a/xterm", "xterm", "-T", {"-e"}};
+    EXPECT_EQ(terminals.terminals[0], xterm);
+    EXPECT_EQ(terminals.started[0], InTerminal(xterm, found));
 }
 
 TEST(TerminalStarterTest, WithoutATerminalOrWithNoneStartsDirectlyAsGiven) {
     FakeSystem system;
     system.executables = {"/b/pelmora"};
     FakeProgramStarter direct;
-    TerminalStarter starter(direct, system.View());
+    FakeTerminalLauncher terminals;
+    TerminalStarter starter(direct, terminals, system.View());
     LaunchCommand bare = kPelmora;
     bare.program = "pelmora";
     EXPECT_EQ(starter.Start(bare), StartResult::Started);
@@ -229,10 +337,23 @@ TEST(TerminalStarterTest, WithoutATerminalOrWithNoneStartsDirectlyAsGiven) {
     system.executables.insert("/opt/pelmora");
     EXPECT_EQ(starter.Start(kPelmora), StartResult::Started);
     EXPECT_EQ(direct.started, (std::vector<LaunchCommand>{bare, kPelmora}));
+    EXPECT_TRUE(terminals.started.empty());
 }
 
-TEST(RealSystemTest, FindsExecutableFilesOnly) {
+TEST(RealSystemTest, FindsExecutableFilesOnlyAndFollowsLinks) {
     const SystemView system = RealSystem();
+    char folder[] = "/tmp/pelmora-links.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string base = folder;
+    ASSERT_EQ(symlink("second", (base + "/first").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/target").c_str(), (base + "/second").c_str()), 0);
+    EXPECT_EQ(FollowLinks(base + "/first", system), base + "/target");
+    EXPECT_EQ(FollowLinks("/etc/passwd", system), "/etc/passwd");
+    for (const char* name : {"/first", "/second"}) {
+        unlink((base + name).c_str());
+    }
+    rmdir(folder);
+
     EXPECT_TRUE(FindProgram("/bin/sh", system));
     EXPECT_TRUE(FindProgram("sh", system));
     EXPECT_FALSE(FindProgram("/tmp", system));

@@ -100,7 +100,8 @@ QtProgramStarter& DefaultProgramStarter() {
 }
 
 TerminalStarter& DefaultConsoleStarter() {
-    static TerminalStarter starter(DefaultProgramStarter(), RealSystem());
+    static QtTerminalLauncher terminals(DefaultMessageBox(), ProcessEnvironment());
+    static TerminalStarter starter(DefaultProgramStarter(), terminals, RealSystem());
     return starter;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Launching.h"
+#include "core/Terminal.h"
 
 namespace pelmora::testing_fakes {
 
@@ -15,6 +16,20 @@ class FakeProgramStarter : public ProgramStarter {
     }
 
     StartResult result = StartResult::Started;
+    std::vector<LaunchCommand> started;
+};
+
+// Records every terminal start with the terminal it was for.
+class FakeTerminalLauncher : public TerminalLauncher {
+  public:
+    StartResult StartTerminal(const Terminal& terminal, const LaunchCommand& command) override {
+        terminals.push_back(terminal);
+        started.push_back(command);
+        return result;
+    }
+
+    StartResult result = StartResult::Started;
+    std::vector<Terminal> terminals;
     std::vector<LaunchCommand> started;
 };
 

@@ -10,58 +10,14 @@ source "$(dirname "$0")/../support/testlib.sh" realwindow
 start_xvfb
 export DISPLAY=$x_display
 
-# Fake programs that record their arguments, NUL-separated, one file per start.
-runs="$work/runs"
-mkdir -p "$runs" "$work/Player Dir" "$work/My Songs"
-chmod 777 "$runs"
-write_recorder() { # PATH KIND
-    cat >"$1" <<SCRIPT
-#!/bin/sh
-part=\$(mktemp "$runs/.part.XXXXXX")
-for a in "\$@"; do printf '%s\\0' "\$a"; done >"\$part"
-mv "\$part" "\$(mktemp -u "$runs/$2.XXXXXX")"
-SCRIPT
-    chmod 755 "$1"
-}
+source "$(dirname "$0")/../support/loaderlib.sh"
+mkdir -p "$work/Player Dir" "$work/My Songs"
 player="$work/Player Dir/fake player"
 tracker="$work/Player Dir/tracker"
 write_recorder "$player" player
 write_recorder "$tracker" tracker
 music="$work/My Songs/a b; \$HOME 'q' \"d\".spc"
 other_music="$work/My Songs/other song.spc"
-
-count_runs() { find "$runs" -name "$1.*" | wc -l; }
-runs_are() { [[ $(count_runs "$1") -eq $2 ]]; }
-newest_run() { ls -t "$runs"/"$1".* | head -n1; }
-
-# settings_file FOLDER PLAYER MUSIC TRACKER: a complete file at the defaults but the paths.
-settings_file() {
-    mkdir -p "$1"
-    printf '%s\r\n' "$2" "$3" "$4" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " \
-        "" "" 22050 100 " 0  0  0  1 " >"$1/pelmoral.cfg"
-}
-
-expected_arguments() { # MUSIC
-    printf '%s\0' -i -g 1 -u 100 -f 22050 -t 0:00 "$1"
-}
-
-# start_loader CONFIG_FOLDER [COMMAND PREFIX...]: starts the loader and focuses its window,
-# with loader_arguments as its command line.
-loader_arguments=()
-start_loader() {
-    local config=$1
-    shift
-    env XDG_CONFIG_HOME="$config" "$@" "$loader" "${loader_arguments[@]}" >"$work/loader.log" 2>&1 &
-    loader_pid=$!
-    pids+=("$loader_pid")
-    window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
-        fail "the window did not appear"
-    timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
-}
-
-loader_running() { kill -0 "$loader_pid" 2>/dev/null; }
-loader_ended() { ! kill -0 "$loader_pid" 2>/dev/null; }
-key() { xdotool key --clearmodifiers "$@"; }
 
 # Started directly, as with no terminal on the machine; the terminal has its own part below.
 export PELMORA_LOADER_TERMINAL=none
@@ -215,24 +171,6 @@ mkdir -p "$work/termbin"
 ln -s "$(command -v xterm)" "$work/termbin/xterm"
 loader_path=(env PATH="$work/termbin")
 
-# console_player PATH KIND STATUS: records its arguments and whether its input and output are
-# a terminal, stays a second so that its window can be seen, then ends with STATUS.
-console_player() {
-    cat >"$1" <<SCRIPT
-#!/bin/sh
-PATH=/usr/bin:/bin
-part=\$(mktemp "$runs/.part.XXXXXX")
-for a in "\$@"; do printf '%s\\0' "\$a"; done >"\$part"
-if [ -t 0 ] && [ -t 1 ]; then on=terminal; else on=none; fi
-echo "\$on" >"\$part.tty"
-mv "\$part.tty" "$runs/$2.tty"
-mv "\$part" "$runs/$2.args"
-echo "Pelmora is playing"
-sleep 1
-exit $3
-SCRIPT
-    chmod 755 "$1"
-}
 console_player "$work/Player Dir/console player" console 0
 console_player "$work/Player Dir/failing player" failing 3
 term_music="$work/My Songs/term song; \$(x) 'q'.spc"

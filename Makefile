@@ -50,6 +50,7 @@ bench: deps
 	$(BENCH_BUILD_DIR)/bench/compose_bench
 	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD_DIR)/bench/paste_bench 2>/dev/null
 	bench/startup.sh $(BENCH_BUILD_DIR)
+	bench/junk.sh $(BENCH_BUILD_DIR)
 	bench/wayland.sh $(BENCH_BUILD_DIR)
 
 # docs/screenshot.png: the window with sample settings, under Xvfb.

@@ -1,7 +1,9 @@
 // The settings file: 18 lines of bytes ending in CR LF holding the 21 items of LaunchSettings.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,21 +13,70 @@ namespace pelmora {
 
 inline constexpr int kSettingsItemCount = 21;
 
-// The file's exact bytes for these values.
+// The longest string value the file keeps, far above any path: a longer one is refused by
+// the writer and ends the reading.
+inline constexpr std::size_t kMostValueBytes = 64 * 1024;
+
+// The most of a file that is ever read: 21 items at that bound, each with its quotes and
+// line end. Whatever lies beyond is no settings the loader wrote.
+inline constexpr std::size_t kMostFileBytes = kSettingsItemCount * (kMostValueBytes + 4);
+
+// Why a string value cannot be kept by any form of the file.
+enum class ValueProblem {
+    LineBreak,           // a CR or an LF would end the line early
+    NulByte,             // a NUL makes the file read as binary junk
+    LeadingQuote,        // read back as the quoted part only
+    QuoteNeedingQuotes,  // a comma or a leading blank needs quotes, and the quotes end at it
+    TooLong,             // longer than kMostValueBytes
+};
+
+// What the file cannot keep of these values: the first such field, and why.
+struct UnkeepableValue {
+    std::string LaunchSettings::*field;
+    ValueProblem problem;
+};
+
+// The problem of one value, or nothing when the file keeps it exactly.
+std::optional<ValueProblem> ProblemKeeping(std::string_view value);
+
+// The first string field, in file order, that the file cannot keep.
+std::optional<UnkeepableValue> FindUnkeepableValue(const LaunchSettings& settings);
+
+// The problem in words, to follow "the value in <box>".
+std::string DescribeProblem(ValueProblem problem);
+
+// The file's exact bytes for these values. A string value that holds a comma or begins with
+// a blank is put in double quotes, so that it reads back whole; every other one is written
+// as it is.
 std::string FormatSettings(const LaunchSettings& settings);
 
 // Reads items in file order into settings until one fails; returns how many were read (0-21).
 // Fields of the items after that keep the values passed in.
 int ParseSettings(std::string_view text, LaunchSettings& settings);
 
-// ParseSettings on the file's content; a file that is missing, unreadable, not a regular
-// file or binary (it holds a NUL byte) reads as 0 items.
+// ParseSettings on the first kMostFileBytes of the file. A file that is missing, cannot be
+// read, is not a regular file or is binary (it holds a NUL byte) reads as 0 items. When the
+// file exists but cannot be read, unreadable says why; otherwise it is left empty.
+int ReadSettings(const std::filesystem::path& file, LaunchSettings& settings,
+                 std::string& unreadable);
 int ReadSettings(const std::filesystem::path& file, LaunchSettings& settings);
 
+// What a save did: written; refused, because the file cannot keep a value; or failed, with
+// the system's reason.
+struct WriteResult {
+    std::optional<UnkeepableValue> refused;
+    std::string failure;
+
+    explicit operator bool() const { return !refused && failure.empty(); }
+};
+
 // Replaces the file atomically: a temporary file in the same folder, flushed to disk, then
-// renamed over the old one. Creates a missing folder. On failure returns false, leaves the
-// previous file whole and no temporary file behind.
-bool WriteSettings(const std::filesystem::path& file, const LaunchSettings& settings);
+// renamed over the old one. Where the file is a symbolic link, or a chain of them, the file
+// it ends at is replaced and the links stay. A replaced regular file keeps its mode; a new
+// one gets 0666 less the umask. Missing folders are created with mode 0700. A value the
+// file cannot keep is refused before anything is written. On failure or refusal the
+// previous file stays whole and no temporary file is left behind.
+WriteResult WriteSettings(const std::filesystem::path& file, const LaunchSettings& settings);
 
 // Where the file lives: pelmoral.cfg in the user's configuration folder.
 std::filesystem::path SettingsFilePath();

@@ -54,6 +54,15 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 constexpr const char* kLineEnd = "\r\n";
 
+// The reader takes an unquoted value up to the next comma and passes over blanks in front.
+bool NeedsQuotes(std::string_view value) {
+    return value.find(',') != std::string_view::npos || (!value.empty() && value.front() == ' ');
+}
+
+std::string FormatText(const std::string& value) {
+    return NeedsQuotes(value) ? "\"" + value + "\"" : value;
+}
+
 // An integer item: a sign position (blank or "-"), the digits, then one blank.
 std::string FormatInteger(int value) {
     const std::string digits = std::to_string(value);
@@ -69,7 +78,7 @@ class ItemReader {
   public:
     explicit ItemReader(std::string_view text) : text_(text) {}
 
-    // A string item. Writer-never-produces cases, as chosen here:
+    // A string item of at most kMostValueBytes. Writer-never-produces cases, as chosen here:
     // - a tab is no space: it is kept as part of the value;
     // - trailing spaces of an unquoted value are kept, since the writer writes them;
     // - a quote that the line ends before closing gives the rest of the line;
@@ -83,6 +92,9 @@ class ItemReader {
         if (text_[at_] == '"') {
             ++at_;
             const std::size_t end = FindFirst("\"\r\n");
+            if (end - at_ > kMostValueBytes) {
+                return std::nullopt;
+            }
             std::string value(text_.substr(at_, end - at_));
             at_ = end;
             if (!AtEnd() && text_[at_] == '"') {
@@ -92,6 +104,9 @@ class ItemReader {
             return value;
         }
         const std::size_t end = FindFirst(",\r\n");
+        if (end - at_ > kMostValueBytes) {
+            return std::nullopt;  // no value the loader writes; a longer one is junk
+        }
         std::string value(text_.substr(at_, end - at_));
         at_ = end;
         ConsumeSeparator();
@@ -210,12 +225,58 @@ bool ReadItem(ItemReader& reader, const ItemField& field, LaunchSettings& settin
 
 }  // namespace
 
+std::optional<ValueProblem> ProblemKeeping(std::string_view value) {
+    if (value.find_first_of("\r\n") != std::string_view::npos) {
+        return ValueProblem::LineBreak;
+    }
+    if (value.find('\0') != std::string_view::npos) {
+        return ValueProblem::NulByte;
+    }
+    if (!value.empty() && value.front() == '"') {
+        return ValueProblem::LeadingQuote;
+    }
+    if (NeedsQuotes(value) && value.find('"') != std::string_view::npos) {
+        return ValueProblem::QuoteNeedingQuotes;
+    }
+    if (value.size() > kMostValueBytes) {
+        return ValueProblem::TooLong;
+    }
+    return std::nullopt;
+}
+
+std::optional<UnkeepableValue> FindUnkeepableValue(const LaunchSettings& settings) {
+    for (const SettingsItem& item : kItems) {
+        if (const auto* text = std::get_if<std::string LaunchSettings::*>(&item.field)) {
+            if (const std::optional<ValueProblem> problem = ProblemKeeping(settings.**text)) {
+                return UnkeepableValue{*text, *problem};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string DescribeProblem(ValueProblem problem) {
+    switch (problem) {
+        case ValueProblem::LineBreak:
+            return "holds a line break";
+        case ValueProblem::NulByte:
+            return "holds a NUL character";
+        case ValueProblem::LeadingQuote:
+            return "begins with a double quote";
+        case ValueProblem::QuoteNeedingQuotes:
+            return "holds a double quote as well as a comma or leading blanks";
+        case ValueProblem::TooLong:
+            break;
+    }
+    return "is longer than " + std::to_string(kMostValueBytes) + " bytes";
+}
+
 std::string FormatSettings(const LaunchSettings& settings) {
     std::string bytes;
     for (const SettingsItem& item : kItems) {
         std::visit(
             Overloaded{
-                [&](std::string LaunchSettings::*text) { bytes += settings.*text; },
+                [&](std::string LaunchSettings::*text) { bytes += FormatText(settings.*text); },
                 [&](int LaunchSettings::*number) { bytes += FormatInteger(settings.*number); },
                 [&](CheckState LaunchSettings::*check) {
                     bytes += FormatInteger(static_cast<int>(settings.*check));

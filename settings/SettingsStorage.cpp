@@ -1,11 +1,10 @@
-// Reading the settings file whole, and replacing it atomically.
+// Reading the settings file, bounded, and replacing it atomically, through links.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <system_error>
 
 #include "settings/SettingsFile.h"
@@ -14,6 +13,51 @@ namespace pelmora {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Linux follows at most 40 links in one path; a longer chain is taken as a loop.
+constexpr int kMostLinks = 40;
+
+std::string SystemReason(int error) {
+    return std::generic_category().message(error);
+}
+
+// Closes a file descriptor when it goes out of scope.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Reads at most `most` bytes from the start of the file; an empty reason when all went well.
+std::string ReadUpTo(int fd, std::size_t most, std::string& bytes) {
+    bytes.resize(most);
+    std::size_t got = 0;
+    while (got < most) {
+        const ssize_t read = ::read(fd, bytes.data() + got, most - got);
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read < 0) {
+            return SystemReason(errno);
+        }
+        if (read == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(read);
+    }
+    bytes.resize(got);
+    return {};
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -29,15 +73,50 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// The mode the replaced file had, or what a new file gets under the current umask.
+// The file a save replaces: the file itself, or the end of the chain of links it is. That
+// end need not exist yet.
+std::optional<fs::path> FinalTarget(const fs::path& file, std::string& failure) {
+    fs::path current = file;
+    for (int step = 0; step < kMostLinks; ++step) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return current;
+        }
+        std::error_code error;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error) {
+            failure = error.message();
+            return std::nullopt;
+        }
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    failure = SystemReason(ELOOP);
+    return std::nullopt;
+}
+
+// The mode a replaced regular file had, or what a new file gets under the current umask.
+// Never the mode of a device or anything else that is not a regular file.
 mode_t ModeForReplacement(const fs::path& file) {
     struct stat existing {};
-    if (::stat(file.c_str(), &existing) == 0) {
+    if (::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         return existing.st_mode & 07777;
     }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// Creates each missing folder of the path with mode 0700, as the XDG rule asks for
+// configuration folders; existing folders keep their mode.
+std::string CreateFolders(const fs::path& folder) {
+    fs::path partial;
+    for (const fs::path& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+            return SystemReason(errno);
+        }
+    }
+    return {};
 }
 
 // Makes the rename itself survive a crash; a folder that cannot be synced is no failure.
@@ -49,61 +128,104 @@ void SyncFolder(const fs::path& folder) {
     }
 }
 
-// Writes the bytes to a new temporary file beside the target, synced to disk.
-// Returns the temporary file's path, or an empty path after cleaning up a failure.
-fs::path WriteTemporaryBeside(const fs::path& file, std::string_view bytes) {
+// Writes the bytes to a new temporary file beside the target, synced to disk. Returns the
+// temporary file's path, or an empty path and the reason after cleaning up a failure.
+fs::path WriteTemporaryBeside(const fs::path& file, std::string_view bytes, std::string& failure) {
     std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX"));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
+        failure = SystemReason(errno);
         return {};
     }
     const bool written =
         ::fchmod(fd, ModeForReplacement(file)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
+        failure = SystemReason(written ? errno : writeError);
         ::unlink(pattern.c_str());
         return {};
     }
     return pattern;
 }
 
+WriteResult Failed(std::string reason) {
+    return {std::nullopt, std::move(reason)};
+}
+
 }  // namespace
 
-int ReadSettings(const fs::path& file, LaunchSettings& settings) {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) {
+int ReadSettings(const fs::path& file, LaunchSettings& settings, std::string& unreadable) {
+    // Not blocking: a FIFO in the file's place must not hang the window.
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0) {
+        // A missing file, or a link to one, is a first start.
+        if (errno != ENOENT) {
+            unreadable = SystemReason(errno);
+        }
         return 0;
     }
-    std::ifstream in(file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) {
+        unreadable = SystemReason(errno);
+        return 0;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        unreadable = SystemReason(EISDIR);
+        return 0;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        unreadable = "not a regular file";
+        return 0;
+    }
+    std::string text;
+    unreadable = ReadUpTo(fd.get(), kMostFileBytes, text);
     // A NUL byte stands in no value the loader writes: such a file is binary junk, not its
     // text settings, and reads as nothing rather than as paths of garbage.
-    if (in.bad() || text.find('\0') != std::string::npos) {
+    if (!unreadable.empty() || text.find('\0') != std::string::npos) {
         return 0;
     }
     return ParseSettings(text, settings);
 }
 
-bool WriteSettings(const fs::path& file, const LaunchSettings& settings) {
+int ReadSettings(const fs::path& file, LaunchSettings& settings) {
+    std::string unreadable;
+    return ReadSettings(file, settings, unreadable);
+}
+
+WriteResult WriteSettings(const fs::path& file, const LaunchSettings& settings) {
+    if (const std::optional<UnkeepableValue> refused = FindUnkeepableValue(settings)) {
+        return {refused, {}};
+    }
     std::error_code error;
     const fs::path absolute = fs::absolute(file, error);
     if (error) {
-        return false;
+        return Failed(error.message());
     }
-    fs::create_directories(absolute.parent_path(), error);
-    if (error) {
-        return false;
+    std::string failure;
+    const std::optional<fs::path> target = FinalTarget(absolute, failure);
+    if (!target) {
+        return Failed(failure);
     }
-    const fs::path temporary = WriteTemporaryBeside(absolute, FormatSettings(settings));
+    struct stat existing {};
+    if (::stat(target->c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        return Failed(S_ISDIR(existing.st_mode) ? SystemReason(EISDIR) : "not a regular file");
+    }
+    failure = CreateFolders(target->parent_path());
+    if (!failure.empty()) {
+        return Failed(failure);
+    }
+    const fs::path temporary = WriteTemporaryBeside(*target, FormatSettings(settings), failure);
     if (temporary.empty()) {
-        return false;
+        return Failed(failure);
     }
-    if (::rename(temporary.c_str(), absolute.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target->c_str()) != 0) {
+        failure = SystemReason(errno);
         ::unlink(temporary.c_str());
-        return false;
+        return Failed(failure);
     }
-    SyncFolder(absolute.parent_path());
-    return true;
+    SyncFolder(target->parent_path());
+    return {};
 }
 
 }  // namespace pelmora

@@ -211,6 +211,8 @@ class FrmMainTest : public QObject {
     void quitExitAndCloseLeaveTheFileUntouched();
     void saveAndExitSavesThenCloses();
     void failedSaveSaysSoAndKeepsTheWindowOpen();
+    void valueTheFileCannotKeepIsRefusedNamingItsBox_data();
+    void valueTheFileCannotKeepIsRefusedNamingItsBox();
 };
 
 // ---- Layout ----
@@ -994,18 +996,69 @@ void FrmMainTest::saveAndExitSavesThenCloses() {
 }
 
 void FrmMainTest::failedSaveSaysSoAndKeepsTheWindowOpen() {
-    // A folder in place of the file: every save fails, whoever runs the test.
+    // A folder in place of the file: it cannot be read, and every save fails, whoever runs
+    // the test.
     std::filesystem::create_directory(SettingsFile());
+    const QString path = QString::fromStdString(SettingsFile().string());
     FrmMain& window = OpenShown();
+    QTRY_COMPARE(messages_->shown.size(), 1u);
+    QCOMPARE(messages_->shown[0].title, QStringLiteral("Doh!"));
+    QCOMPARE(messages_->shown[0].text,
+             QStringLiteral("The settings file %1 could not be read (Is a directory). The window "
+                            "shows the defaults, and saving will replace the file.")
+                 .arg(path));
     QTest::keyClick(&window, Qt::Key_X, Qt::ControlModifier);
     QVERIFY(window.isVisible());
-    QCOMPARE(messages_->shown.size(), 1u);
-    QCOMPARE(messages_->shown[0].title, QStringLiteral("Doh!"));
-    QVERIFY(messages_->shown[0].text.contains(QString::fromStdString(SettingsFile().string())));
-    Click("CmdSave");
     QCOMPARE(messages_->shown.size(), 2u);
+    QCOMPARE(messages_->shown[1].title, QStringLiteral("Doh!"));
+    QCOMPARE(messages_->shown[1].text,
+             QStringLiteral("The settings could not be saved to %1 (Is a directory). The "
+                            "previous settings file, if any, is unchanged.")
+                 .arg(path));
+    Click("CmdSave");
+    QCOMPARE(messages_->shown.size(), 3u);
     QVERIFY(std::filesystem::is_directory(SettingsFile()));
     std::filesystem::remove(SettingsFile());
+}
+
+void FrmMainTest::valueTheFileCannotKeepIsRefusedNamingItsBox_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("line break") << QStringLiteral("txtSPCFile") << QStringLiteral("/a\nb.spc")
+                                << QStringLiteral("\"SPC file\" holds a line break");
+    QTest::newRow("leading quote")
+        << QStringLiteral("txtplayerfile") << QStringLiteral("\"/opt/it")
+        << QStringLiteral("\"Player/Tracker location\" begins with a double quote");
+    QTest::newRow("quote and comma")
+        << QStringLiteral("txtTimeLimSeconds") << QStringLiteral("1,\"2")
+        << QStringLiteral(
+               "\"Time limit, seconds\" holds a double quote as well as a comma or "
+               "leading blanks");
+    QTest::newRow("too long") << QStringLiteral("txtSPCEXE")
+                              << QString(static_cast<qsizetype>(kMostValueBytes) + 1,
+                                         QLatin1Char('p'))
+                              << QStringLiteral("\"Pelmora location\" is longer than 65536 bytes");
+}
+
+// Nothing is written, the old file stays byte for byte, and "Save and Exit" stays open.
+void FrmMainTest::valueTheFileCannotKeepIsRefusedNamingItsBox() {
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    QFETCH(QString, told);
+    const std::string old = FormatSettings(LaunchSettings{});
+    Spit(SettingsFile(), old);
+    FrmMain& window = OpenShown();
+    Text(box.toLatin1().constData())->setText(value);
+    Trigger("saveandquit");
+    QVERIFY(window.isVisible());
+    QCOMPARE(Slurp(SettingsFile()), old);
+    QCOMPARE(messages_->shown.size(), 1u);
+    QCOMPARE(messages_->shown[0].title, QStringLiteral("Doh!"));
+    QCOMPARE(messages_->shown[0].text,
+             QStringLiteral("The settings were not saved: the value in %1, which the settings "
+                            "file cannot keep. The previous settings file, if any, is unchanged.")
+                 .arg(told));
 }
 
 }  // namespace pelmora

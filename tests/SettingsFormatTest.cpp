@@ -1,6 +1,7 @@
 // The settings file's bytes: the exact form written, and the reader's rules and silent stop.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
@@ -90,31 +91,129 @@ TEST_P(RoundTripTest, ReadsBackWhatWasWritten) {
     EXPECT_EQ(read, written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RoundTripTest,
-                         testing::Values(RoundTripCase{"Defaults", [](LaunchSettings&) {}},
-                                         RoundTripCase{"GrayedEverywhere",
-                                                       [](LaunchSettings& s) {
-                                                           s.allVoicesOff = s.mono = s.swapStereo =
-                                                               s.eightBit = s.itDump = kGray;
-                                                           s.voiceOff.fill(kGray);
-                                                       }},
-                                         RoundTripCase{"Utf8AndBlanksInPaths",
-                                                       [](LaunchSettings& s) {
-                                                           s.mainPlayerPath =
-                                                               "/home/zoë/Müsik Player/pelmora";
-                                                           s.musicFilePath =
-                                                               "/home/zoë/曲/song 1.spc";
-                                                           s.trackerPath = "/opt/tracker (x86)/it";
-                                                       }},
-                                         RoundTripCase{"TextsAsTyped",
-                                                       [](LaunchSettings& s) {
-                                                           s.guiMode = 0;
-                                                           s.timeLimitMinutes = "x";
-                                                           s.timeLimitSeconds = "5 ";
-                                                           s.frequency = "";
-                                                           s.updateRate = "1e3";
-                                                       }}),
+INSTANTIATE_TEST_SUITE_P(
+    Values, RoundTripTest,
+    testing::Values(RoundTripCase{"Defaults", [](LaunchSettings&) {}},
+                    RoundTripCase{"GrayedEverywhere",
+                                  [](LaunchSettings& s) {
+                                      s.allVoicesOff = s.mono = s.swapStereo = s.eightBit =
+                                          s.itDump = kGray;
+                                      s.voiceOff.fill(kGray);
+                                  }},
+                    RoundTripCase{"Utf8AndBlanksInPaths",
+                                  [](LaunchSettings& s) {
+                                      s.mainPlayerPath = "/home/zoë/Müsik Player/pelmora";
+                                      s.musicFilePath = "/home/zoë/曲/song 1.spc";
+                                      s.trackerPath = "/opt/tracker (x86)/it";
+                                  }},
+                    RoundTripCase{"CommasLeadingBlanksAndInnerQuotes",
+                                  [](LaunchSettings& s) {
+                                      s.musicFilePath =
+                                          "~/Music/Zelda, A Link to the "
+                                          "Past/01.spc";
+                                      s.mainPlayerPath = "  /opt/pelmora";
+                                      s.trackerPath = "/opt/it \"v2\"/it";
+                                      s.timeLimitMinutes = " ";
+                                      s.timeLimitSeconds = ",";
+                                      s.frequency = "44,1";
+                                  }},
+                    RoundTripCase{"AtTheBound",
+                                  [](LaunchSettings& s) {
+                                      s.musicFilePath = std::string(kMostValueBytes, 'm');
+                                      s.trackerPath = " " + std::string(kMostValueBytes - 1, ',');
+                                  }},
+                    RoundTripCase{"TextsAsTyped",
+                                  [](LaunchSettings& s) {
+                                      s.guiMode = 0;
+                                      s.timeLimitMinutes = "x";
+                                      s.timeLimitSeconds = "5 ";
+                                      s.frequency = "";
+                                      s.updateRate = "1e3";
+                                  }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FormatSettingsTest, QuotesOnlyWhatTheReaderWouldNotReadBackWhole) {
+    LaunchSettings s;
+    s.mainPlayerPath = "/opt/a,b/pelmora";
+    s.musicFilePath = " song.spc";
+    s.trackerPath = "/opt/it \"x\" /it ";
+    s.frequency = "44,1";
+    EXPECT_EQ(FormatSettings(s),
+              Lines({"\"/opt/a,b/pelmora\"", "\" song.spc\"", "/opt/it \"x\" /it ", " 1 ", " 0 ",
+                     " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", "", "", "\"44,1\"",
+                     "100", " 0  0  0  1 "}));
+}
+
+// A file written by hand with quotes around values that need none, and a song with a
+// comma: it reads, and saving it again gives the same bytes.
+TEST(FormatSettingsTest, AHandWrittenQuotedFileReadsThenSavesByteForByte) {
+    const std::string handWritten =
+        Lines({"\"/opt/a,b/pelmora\"", "\"  /songs/Zelda, A Link.spc\"", "/opt/tracker", " 2 ",
+               " 0 ", " 1 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 2 ", "3", "\",\"",
+               "\"44,1\"", "55", " 1  0  2  1 "});
+    LaunchSettings read = Sentinel();
+    ASSERT_EQ(ParseSettings(handWritten, read), kSettingsItemCount);
+    EXPECT_EQ(read.musicFilePath, "  /songs/Zelda, A Link.spc");
+    EXPECT_EQ(read.timeLimitSeconds, ",");
+    EXPECT_EQ(FormatSettings(read), handWritten);
+}
+
+struct KeepCase {
+    const char* name;
+    std::string value;
+    std::optional<ValueProblem> problem;
+};
+
+const KeepCase kKeepCases[] = {
+    {"Plain", "/home/me/Music/song.spc", std::nullopt},
+    {"Empty", "", std::nullopt},
+    {"CommaInQuotes", "/a,b", std::nullopt},
+    {"LeadingBlanksInQuotes", "  a", std::nullopt},
+    {"InnerQuoteUnquoted", "a\"b\" c", std::nullopt},
+    {"TrailingBlanksAndTab", "\ta b  ", std::nullopt},
+    {"AtTheBound", std::string(kMostValueBytes, 'x'), std::nullopt},
+    {"Cr", "a\rb", ValueProblem::LineBreak},
+    {"Lf", "song\n.spc", ValueProblem::LineBreak},
+    {"Nul", std::string("a\0b", 3), ValueProblem::NulByte},
+    {"LeadingQuote", "\"a", ValueProblem::LeadingQuote},
+    {"QuoteAndComma", "a\",b", ValueProblem::QuoteNeedingQuotes},
+    {"QuoteAndLeadingBlank", " a\"", ValueProblem::QuoteNeedingQuotes},
+    {"OverTheBound", std::string(kMostValueBytes + 1, 'x'), ValueProblem::TooLong},
+};
+
+class KeepTest : public testing::TestWithParam<KeepCase> {};
+
+// What the file keeps reads back unchanged; what it cannot keep is named.
+TEST_P(KeepTest, KeptValuesRoundTripAndOthersAreNamed) {
+    EXPECT_EQ(ProblemKeeping(GetParam().value), GetParam().problem);
+    LaunchSettings written;
+    written.trackerPath = GetParam().value;
+    const std::optional<UnkeepableValue> refused = FindUnkeepableValue(written);
+    if (GetParam().problem) {
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->field, &LaunchSettings::trackerPath);
+        EXPECT_EQ(refused->problem, *GetParam().problem);
+        return;
+    }
+    EXPECT_FALSE(refused);
+    LaunchSettings read = Sentinel();
+    EXPECT_EQ(ParseSettings(FormatSettings(written), read), kSettingsItemCount);
+    EXPECT_EQ(read, written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, KeepTest, testing::ValuesIn(kKeepCases),
                          [](const auto& info) { return info.param.name; });
+
+TEST(FindUnkeepableValueTest, NamesTheFirstInFileOrderAndSaysWhy) {
+    LaunchSettings s;
+    s.updateRate = "\"1";
+    s.musicFilePath = "a\nb";
+    const std::optional<UnkeepableValue> refused = FindUnkeepableValue(s);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->field, &LaunchSettings::musicFilePath);
+    EXPECT_EQ(DescribeProblem(refused->problem), "holds a line break");
+    EXPECT_EQ(DescribeProblem(ValueProblem::TooLong), "is longer than 65536 bytes");
+}
 
 struct ReadCase {
     const char* name;
@@ -255,13 +354,23 @@ TEST(ParseSettingsTest, JunkNeverCrashesNorChangesLaterFields) {
     }
 }
 
-TEST(ParseSettingsTest, HugeLinesAndNulBytesAreJustBytes) {
-    const std::string hugePath(4 << 20, 'p');
-    std::string text = Lines({hugePath, std::string("a\0b", 3)});
+TEST(ParseSettingsTest, NulBytesAreJustBytes) {
+    const std::string text = Lines({"/opt/pelmora", std::string("a\0b", 3)});
     LaunchSettings read;
     EXPECT_EQ(ParseSettings(text, read), 2);
-    EXPECT_EQ(read.mainPlayerPath, hugePath);
     EXPECT_EQ(read.musicFilePath, std::string("a\0b", 3));
+}
+
+// A value over the bound, quoted or not, is no value the loader wrote: the reading ends there.
+TEST(ParseSettingsTest, AValueOverTheBoundEndsTheReading) {
+    const std::string atBound(kMostValueBytes, 'p');
+    const std::string over = atBound + "p";
+    for (const std::string& second : {over, "\"" + over + "\"", "\"" + over}) {
+        LaunchSettings read = Sentinel();
+        EXPECT_EQ(ParseSettings(Lines({atBound, second, "/t"}), read), 1);
+        EXPECT_EQ(read.mainPlayerPath, atBound);
+        EXPECT_EQ(read.musicFilePath, "sentinel");
+    }
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ class SettingsStorageTest : public testing::Test {
     }
     void TearDown() override {
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+            if (!entry.is_symlink()) {
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+            }
         }
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(folder);
@@ -104,7 +106,7 @@ bool HoldsWithoutPrivileges(const std::function<bool()>& check) {
            WEXITSTATUS(status) == 0;
 }
 
-TEST_F(SettingsStorageTest, ReadOnlyFolderFailsAndKeepsTheOldFileWhole) {
+TEST_F(SettingsStorageTest, ReadOnlyFolderFailsWithTheReasonAndKeepsTheOldFileWhole) {
     const fs::path file = folder / "pelmoral.cfg";
     Spit(file, "old content\r\n");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
@@ -113,9 +115,131 @@ TEST_F(SettingsStorageTest, ReadOnlyFolderFailsAndKeepsTheOldFileWhole) {
                                 fs::perms::group_exec | fs::perms::others_read |
                                 fs::perms::others_exec);
 
-    EXPECT_TRUE(HoldsWithoutPrivileges([&] { return !WriteSettings(file, Edited()); }));
+    EXPECT_TRUE(HoldsWithoutPrivileges([&] {
+        const WriteResult result = WriteSettings(file, Edited());
+        return !result && !result.refused && result.failure == "Permission denied";
+    }));
     EXPECT_EQ(Slurp(file), "old content\r\n");
     EXPECT_EQ(EntriesIn(folder), 1u);
+}
+
+TEST_F(SettingsStorageTest, AValueTheFileCannotKeepIsRefusedAndNothingIsWritten) {
+    const fs::path file = folder / "pelmoral.cfg";
+    Spit(file, "old content\r\n");
+    LaunchSettings settings = Edited();
+    settings.timeLimitSeconds = "1\r\n2";
+    const WriteResult result = WriteSettings(file, settings);
+    EXPECT_FALSE(result);
+    ASSERT_TRUE(result.refused);
+    EXPECT_EQ(result.refused->field, &LaunchSettings::timeLimitSeconds);
+    EXPECT_EQ(result.refused->problem, ValueProblem::LineBreak);
+    EXPECT_EQ(Slurp(file), "old content\r\n");
+    EXPECT_EQ(EntriesIn(folder), 1u);
+}
+
+TEST_F(SettingsStorageTest, ASongWithACommaSavedTwiceGivesTheSameFileAndReadsBackWhole) {
+    const fs::path file = folder / "pelmoral.cfg";
+    LaunchSettings settings = Edited();
+    settings.musicFilePath = "/home/me/Music/Zelda, A Link to the Past/01.spc";
+    ASSERT_TRUE(WriteSettings(file, settings));
+    LaunchSettings read;
+    ASSERT_EQ(ReadSettings(file, read), kSettingsItemCount);
+    EXPECT_EQ(read, settings);
+    const std::string first = Slurp(file);
+    ASSERT_TRUE(WriteSettings(file, read));
+    EXPECT_EQ(Slurp(file), first);
+}
+
+// A dotfile manager's chain of links: the file it ends at is replaced, keeping its mode, and
+// both links stay links.
+TEST_F(SettingsStorageTest, WritesThroughAChainOfLinksKeepingTheTargetsMode) {
+    fs::create_directories(folder / "dotfiles");
+    fs::create_directories(folder / "config");
+    const fs::path target = folder / "dotfiles" / "pelmoral.cfg";
+    Spit(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("../dotfiles/pelmoral.cfg", folder / "config" / "middle.cfg");
+    const fs::path file = folder / "config" / "pelmoral.cfg";
+    fs::create_symlink(folder / "config" / "middle.cfg", file);
+
+    ASSERT_TRUE(WriteSettings(file, Edited()));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_symlink(folder / "config" / "middle.cfg"));
+    EXPECT_EQ(Slurp(target), FormatSettings(Edited()));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(EntriesIn(folder / "config"), 2u);
+    EXPECT_EQ(EntriesIn(folder / "dotfiles"), 1u);
+}
+
+TEST_F(SettingsStorageTest, ALinkToAMissingFileCreatesItWithANewFilesMode) {
+    const fs::path file = folder / "pelmoral.cfg";
+    fs::create_symlink(folder / "dotfiles" / "new.cfg", file);
+    const mode_t mask = ::umask(022);
+    const WriteResult result = WriteSettings(file, Edited());
+    ::umask(mask);
+    ASSERT_TRUE(result) << result.failure;
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(Slurp(folder / "dotfiles" / "new.cfg"), FormatSettings(Edited()));
+    EXPECT_EQ(fs::status(folder / "dotfiles" / "new.cfg").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+}
+
+// A link to a device or a FIFO is never replaced by a file, nor does a file take its mode.
+TEST_F(SettingsStorageTest, ALinkToSomethingThatIsNoRegularFileFails) {
+    const fs::path fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const fs::path file = folder / "pelmoral.cfg";
+    fs::create_symlink(fifo, file);
+    const WriteResult result = WriteSettings(file, Edited());
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.failure, "not a regular file");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(EntriesIn(folder), 2u);
+}
+
+TEST_F(SettingsStorageTest, MissingFoldersAreMadePrivateAndExistingOnesKeepTheirMode) {
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    const mode_t mask = ::umask(022);
+    const WriteResult result = WriteSettings(folder / "config" / "deeper" / "pelmoral.cfg", {});
+    ::umask(mask);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(fs::status(folder / "config").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder / "config" / "deeper").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder).permissions(),
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+// What is told at start-up: nothing for a missing file, the reason for one that exists but
+// cannot be read as a settings file.
+TEST_F(SettingsStorageTest, AnUnreadableFileSaysWhyAndAMissingOneNothing) {
+    const fs::path file = folder / "pelmoral.cfg";
+    LaunchSettings read;
+    std::string unreadable;
+    EXPECT_EQ(ReadSettings(file, read, unreadable), 0);
+    EXPECT_EQ(unreadable, "");
+    fs::create_symlink(folder / "absent.cfg", folder / "dangling.cfg");
+    EXPECT_EQ(ReadSettings(folder / "dangling.cfg", read, unreadable), 0);
+    EXPECT_EQ(unreadable, "");
+
+    Spit(file, FormatSettings(Edited()));
+    fs::permissions(file, fs::perms::none);
+    EXPECT_TRUE(HoldsWithoutPrivileges([&] {
+        LaunchSettings asUser;
+        std::string why;
+        return ReadSettings(file, asUser, why) == 0 && why == "Permission denied" &&
+               asUser == LaunchSettings{};
+    }));
+
+    fs::create_directory(folder / "a folder");
+    EXPECT_EQ(ReadSettings(folder / "a folder", read, unreadable), 0);
+    EXPECT_EQ(unreadable, "Is a directory");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0666), 0);
+    EXPECT_EQ(ReadSettings(folder / "fifo", read, unreadable), 0);
+    EXPECT_EQ(unreadable, "not a regular file");
+    EXPECT_EQ(read, LaunchSettings{});
 }
 
 TEST_F(SettingsStorageTest, FolderInPlaceOfTheFileFailsWithoutLeavingATemporary) {
@@ -161,14 +285,27 @@ TEST_F(SettingsStorageTest, FileWithANulByteIsBinaryAndReadsNothing) {
     EXPECT_EQ(read, LaunchSettings{});
 }
 
-TEST_F(SettingsStorageTest, FiftyMegabytesOfTextReadAsTheRulesSay) {
+TEST_F(SettingsStorageTest, FiftyMegabytesOnOneLineEndTheReadingAtTheFirstItem) {
     const fs::path file = folder / "pelmoral.cfg";
-    const std::string hugePath(50u << 20, 'x');
-    Spit(file, hugePath + "\r\n/music\r\n");
+    Spit(file, std::string(50u << 20, 'x') + "\r\n/music\r\n");
     LaunchSettings read;
-    EXPECT_EQ(ReadSettings(file, read), 2);
-    EXPECT_EQ(read.mainPlayerPath, hugePath);
-    EXPECT_EQ(read.musicFilePath, "/music");
+    std::string unreadable;
+    EXPECT_EQ(ReadSettings(file, read, unreadable), 0);
+    EXPECT_EQ(unreadable, "");
+    EXPECT_EQ(read, LaunchSettings{});
+}
+
+// The reader stops at the most that 21 items at the bound could take: what lies beyond is
+// never read, so the blanks in front of the path take the whole of what is read.
+TEST_F(SettingsStorageTest, NothingBeyondTheMostTwentyOneItemsCanTakeIsRead) {
+    const fs::path file = folder / "pelmoral.cfg";
+    Spit(file, std::string(kMostFileBytes - 1, ' ') + "/opt/pelmora\r\n");
+    LaunchSettings read;
+    EXPECT_EQ(ReadSettings(file, read), 1);
+    EXPECT_EQ(read.mainPlayerPath, "/");
+    Spit(file, std::string(kMostFileBytes, ' ') + "/opt/pelmora\r\n");
+    read = LaunchSettings{};
+    EXPECT_EQ(ReadSettings(file, read), 0);
 }
 
 // Sets an environment variable for one scope, restoring the old value afterwards.

@@ -453,9 +453,21 @@ void FrmMain::dropEvent(QDropEvent* event) {
 
 void FrmMain::Form_Load() {
     LaunchSettings loaded = CurrentSettings();
-    const int itemsRead = ReadSettings(services_.settingsFile, loaded);
+    std::string unreadable;
+    const int itemsRead = ReadSettings(services_.settingsFile, loaded, unreadable);
     ApplyLoadedSettings(loaded, itemsRead);
     SetDialogFilters();
+    if (!unreadable.empty()) {
+        // Told once the window shows, so that the user sees what the defaults stand in for.
+        QMetaObject::invokeMethod(
+            this,
+            [this, unreadable] {
+                ShowError("The settings file " + services_.settingsFile.string() +
+                          " could not be read (" + unreadable +
+                          "). The window shows the defaults, and saving will replace the file.");
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 // Applies items 1 to itemsRead in file order, each as the user's own edit would, so that
@@ -570,12 +582,39 @@ void FrmMain::txtUpdateRate_Change() {
 }
 
 bool FrmMain::SaveSettings_Click() {
-    if (WriteSettings(services_.settingsFile, CurrentSettings())) {
+    const WriteResult result = WriteSettings(services_.settingsFile, CurrentSettings());
+    if (result) {
         return true;
     }
-    ShowError("The settings could not be saved to " + services_.settingsFile.string() +
-              "; the previous settings file, if any, is unchanged.");
+    const std::string unchanged = "The previous settings file, if any, is unchanged.";
+    if (result.refused) {
+        ShowError("The settings were not saved: the value in \"" +
+                  BoxHolding(result.refused->field)->accessibleName().toStdString() + "\" " +
+                  DescribeProblem(result.refused->problem) +
+                  ", which the settings file cannot keep. " + unchanged);
+    } else {
+        ShowError("The settings could not be saved to " + services_.settingsFile.string() + " (" +
+                  result.failure + "). " + unchanged);
+    }
     return false;
+}
+
+FormLineEdit* FrmMain::BoxHolding(std::string LaunchSettings::*field) const {
+    const std::pair<std::string LaunchSettings::*, FormLineEdit*> boxes[] = {
+        {&LaunchSettings::mainPlayerPath, txtSPCEXE},
+        {&LaunchSettings::musicFilePath, txtSPCFile},
+        {&LaunchSettings::trackerPath, txtplayerfile},
+        {&LaunchSettings::timeLimitMinutes, txtTimeLimMinutes},
+        {&LaunchSettings::timeLimitSeconds, txtTimeLimSeconds},
+        {&LaunchSettings::frequency, txtFrequency},
+        {&LaunchSettings::updateRate, txtUpdateRate},
+    };
+    for (const auto& [held, box] : boxes) {
+        if (held == field) {
+            return box;
+        }
+    }
+    return txtSPCFile;
 }
 
 // Ends the program only after a successful save, so a failed save loses nothing.

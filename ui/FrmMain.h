@@ -77,6 +77,8 @@ class FrmMain : public QMainWindow, private LaunchHost {
     void ChkChAll_Click();
     void txtUpdateRate_Change();
     bool SaveSettings_Click();
+    // The text box that shows a string field of the record.
+    FormLineEdit* BoxHolding(std::string LaunchSettings::*field) const;
     void saveandquit_Click();
     void RunMainPlayer();
     void RunTracker();

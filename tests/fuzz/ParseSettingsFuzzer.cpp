@@ -1,5 +1,5 @@
 // libFuzzer target for the settings reader: any bytes end in a defined result, no field after
-// the items read changes, and values the writer can represent read back unchanged.
+// the items read changes, and values the writer keeps read back unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -13,23 +13,6 @@ using pelmora::LaunchSettings;
 using pelmora::testing_support::Sentinel;
 using pelmora::testing_support::TakeItems;
 
-// A text the file keeps exactly: no separator inside, no blank or quote to strip in front.
-bool Representable(std::string_view text) {
-    return text.find_first_of(",\r\n") == std::string_view::npos &&
-           (text.empty() || (text.front() != ' ' && text.front() != '"'));
-}
-
-bool AllRepresentable(const LaunchSettings& s) {
-    for (const std::string* text :
-         {&s.mainPlayerPath, &s.musicFilePath, &s.trackerPath, &s.timeLimitMinutes,
-          &s.timeLimitSeconds, &s.frequency, &s.updateRate}) {
-        if (!Representable(*text)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -42,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (TakeItems(read, Sentinel(), itemsRead) != read) {
         std::abort();  // a field after the items read was changed
     }
-    if (AllRepresentable(read)) {
+    if (!pelmora::FindUnkeepableValue(read)) {
         LaunchSettings again = Sentinel();
         if (pelmora::ParseSettings(pelmora::FormatSettings(read), again) !=
                 pelmora::kSettingsItemCount ||

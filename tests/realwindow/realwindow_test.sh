@@ -164,6 +164,19 @@ ok "a read-only settings folder: the save fails with its message and the window 
 kill "$loader_pid"
 wait_for 10 loader_ended || fail "the loader did not end when asked to"
 
+# ---- A settings file that exists but cannot be read, for a user whom permissions bind ----
+unreadable_config="$work/unreadable"
+settings_file "$unreadable_config" "$player" "$music" "$tracker"
+chmod 000 "$unreadable_config/pelmoral.cfg"
+start_loader "$unreadable_config" "${as_user[@]}"
+doh=$(doh_box) || fail "no \"Doh!\" box for a settings file that cannot be read"
+timeout 10 xdotool windowfocus --sync "$doh" && key Return
+wait_for 10 no_doh_box || fail "OK did not close the box"
+loader_running || fail "the loader ended after the message"
+ok "a settings file that cannot be read is told when the window opens"
+kill "$loader_pid"
+wait_for 10 loader_ended || fail "the loader did not end when asked to"
+
 # ---- Pelmora in a real terminal: xterm, found on PATH ----
 # A private PATH that holds xterm alone, so that no other terminal of the machine is chosen.
 unset PELMORA_LOADER_TERMINAL

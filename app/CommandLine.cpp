@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <cstdio>
@@ -30,7 +31,9 @@ QString HelpText(const QCommandLineParser& parser) {
     QString help = parser.helpText();
     help.replace(0, help.indexOf(QLatin1Char('\n')) + 1, kUsage);
     return help + QStringLiteral(
-                      "\nThe settings are kept in pelmoral.cfg in $XDG_CONFIG_HOME, or in "
+                      "\nWith --play, Pelmora plays right here when standard input and output "
+                      "are a terminal;\notherwise it plays in a terminal window, as F5 starts "
+                      "it.\nThe settings are kept in pelmoral.cfg in $XDG_CONFIG_HOME, or in "
                       "~/.config.\nPELMORA_LOADER_TERMINAL names the terminal that Pelmora runs "
                       "in, or \"none\".\n");
 }
@@ -41,6 +44,22 @@ CommandLine UsageError(const QString& message) {
             kProgram + QStringLiteral(": ") + message + QLatin1Char('\n') + kUsage +
                 QStringLiteral("Try 'pelmora-loader --help' for more information.\n"),
             {}};
+}
+
+// An unknown option that is the name of a file, given without "--" in front of it.
+QString HintForFileLikeOption(const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QStringLiteral("--")) {
+            break;
+        }
+        if (argument.startsWith(QLatin1Char('-')) && QFileInfo::exists(argument)) {
+            return QStringLiteral(
+                       "\nTo open the file '%1', put -- in front of it: "
+                       "pelmora-loader -- %1")
+                .arg(argument);
+        }
+    }
+    return {};
 }
 
 CommandLine FileError(const QString& file, const QString& problem) {
@@ -68,6 +87,10 @@ CommandLine MusicFile(const QString& argument) {
     if (!file.isFile()) {
         return FileError(argument, QStringLiteral("not a regular file"));
     }
+    QFile readable(file.absoluteFilePath());
+    if (!readable.open(QIODevice::ReadOnly)) {
+        return FileError(argument, readable.errorString());
+    }
     return {std::nullopt, {}, {}, QDir::cleanPath(file.absoluteFilePath())};
 }
 
@@ -82,7 +105,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
-    parser.addOptions({help, version});
+    const QCommandLineOption play(
+        QStringLiteral("play"),
+        QStringLiteral("Play FILE, or the saved song, with the saved settings and no window."));
+    parser.addOptions({help, version, play});
+    // "-weird.spc" is one unknown option, not the options w, e, i, r and d.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("The SPC music file or ZSNES savestate to open, as a path or a file:// "
@@ -90,7 +118,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("[FILE]"));
 
     if (!parser.parse(arguments)) {
-        return UsageError(parser.errorText());
+        return UsageError(parser.errorText() + HintForFileLikeOption(arguments));
     }
     if (parser.isSet(help)) {
         return {0, HelpText(parser), {}, {}};
@@ -102,7 +130,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (files.size() > 1) {
         return UsageError(QStringLiteral("only one FILE may be given"));
     }
-    return files.isEmpty() ? CommandLine{} : MusicFile(files.front());
+    CommandLine commandLine = files.isEmpty() ? CommandLine{} : MusicFile(files.front());
+    commandLine.play = parser.isSet(play);
+    return commandLine;
 }
 
 CommandLine ReadCommandLine(int argc, char* argv[]) {

@@ -1,14 +1,18 @@
-// Starts the loader: reads the command line, then opens the one window with the Qt platform
-// services, the user's settings and the music file named on the command line.
+// Starts the loader: reads the command line, then plays without the window (--play), or opens
+// the one window with the Qt platform services, the user's settings and the music file named
+// on the command line.
 #include <fontconfig/fontconfig.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/PlatformChoice.h"
+#include "app/Play.h"
 #include "core/Terminal.h"
 #include "settings/SettingsFile.h"
 #include "ui/DeferredIconStyle.h"
@@ -36,12 +40,57 @@ void LeaveOutOpenGl() {
     }
 }
 
+// --play from a desktop: Pelmora starts exactly as F5 starts it, and the loader ends once
+// the terminal's short watch is over, without waiting for Pelmora. When Pelmora or the song
+// is missing, the "Doh!" box says so and nothing is returned: the window opens instead, so
+// that the user can set things right there.
+std::optional<int> PlayFromTheDesktop(const pelmora::LaunchSettings& settings,
+                                      pelmora::MessageBoxService& messages,
+                                      pelmora::ProgramStarter& consolePrograms,
+                                      pelmora::QtTerminalLauncher& terminals) {
+    const auto tell = [&messages](const char* text) {
+        messages.Show(nullptr, QString::fromUtf8(text), QString::fromLatin1(pelmora::kErrorTitle));
+    };
+    if (settings.mainPlayerPath.empty()) {
+        tell(pelmora::kLocatePelmoraMessage);
+        return std::nullopt;
+    }
+    if (settings.musicFilePath.empty()) {
+        tell(pelmora::kNoSpcFileMessage);
+        return std::nullopt;
+    }
+    switch (consolePrograms.Start(pelmora::PelmoraLoaderModule::BuildLaunchCommand(settings))) {
+        case pelmora::StartResult::NotFound:
+            tell(pelmora::kPelmoraNotFoundMessage);
+            return std::nullopt;
+        case pelmora::StartResult::Failed:
+            return 1;
+        case pelmora::StartResult::Started:
+            break;
+    }
+    if (terminals.Watching()) {
+        QEventLoop watch;
+        QObject::connect(&terminals, &pelmora::QtTerminalLauncher::WatchEnded, &watch,
+                         &QEventLoop::quit);
+        watch.exec();
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const pelmora::CommandLine commandLine = pelmora::ReadCommandLine(argc, argv);
     if (commandLine.exitStatus) {
         return *commandLine.exitStatus;
+    }
+    // Saved settings as the window would take them, with the song named on the command line.
+    const std::optional<pelmora::LoadedSettings> toPlay =
+        commandLine.play ? std::optional(pelmora::SettingsToPlay(
+                               commandLine.musicFile.toLocal8Bit().toStdString()))
+                         : std::nullopt;
+    if (toPlay && pelmora::InATerminal()) {
+        return pelmora::PlayInThisTerminal(*toPlay);
     }
     // Started programs get the environment the loader was started with, not the variables
     // it sets below for its own start-up.
@@ -54,7 +103,10 @@ int main(int argc, char* argv[]) {
     // connects to the display, it is done when the window needs it; Qt touches fontconfig
     // only after the join, when the window lays out its first text.
     std::thread fontConfiguration([] { FcInit(); });
-    QApplication application(argc, argv);
+    // Only the program's name: the arguments are read already, and no file name may become
+    // one of Qt's own options. Qt's environment variables still apply.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     QApplication::setStyle(new pelmora::DeferredIconStyle);
     QApplication::setFont(pelmora::DialogFont());
     pelmora::QtMessageBox messages;
@@ -63,6 +115,12 @@ int main(int argc, char* argv[]) {
     pelmora::QtTerminalLauncher terminals(messages, startedEnvironment);
     pelmora::TerminalStarter consolePrograms(programs, terminals, pelmora::RealSystem());
     fontConfiguration.join();
+    if (toPlay) {
+        if (const std::optional<int> status =
+                PlayFromTheDesktop(toPlay->settings, messages, consolePrograms, terminals)) {
+            return *status;
+        }
+    }
     pelmora::FrmMain window(pelmora::FrmMainServices{messages, files, programs, consolePrograms,
                                                      pelmora::SettingsFilePath()});
     if (!commandLine.musicFile.isEmpty()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace pelmora {
@@ -12,6 +13,10 @@ enum class CheckState : int { Unchecked = 0, Checked = 1, Grayed = 2 };
 inline constexpr bool isOn(CheckState state) {
     return state == CheckState::Checked;
 }
+
+// The most characters the frequency and update-rate boxes hold, typed or loaded.
+inline constexpr std::size_t kFrequencyLength = 5;
+inline constexpr std::size_t kUpdateRateLength = 3;
 
 struct LaunchSettings {
     std::string mainPlayerPath, musicFilePath, trackerPath;

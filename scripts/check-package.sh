@@ -29,7 +29,8 @@ else
     root="$work/root"
 fi
 
-desktop-file-validate "$root/usr/share/applications/pelmora-loader.desktop"
+desktop-file-validate "$root/usr/share/applications/org.example.pelmoraloader.desktop" \
+    "$root/usr/share/applications/org.example.pelmoraloader.play.desktop"
 for size in 16x16 32x32; do
     test -f "$root/usr/share/icons/hicolor/$size/apps/pelmora-loader.png"
 done

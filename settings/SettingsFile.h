@@ -61,6 +61,21 @@ int ReadSettings(const std::filesystem::path& file, LaunchSettings& settings,
                  std::string& unreadable);
 int ReadSettings(const std::filesystem::path& file, LaunchSettings& settings);
 
+// What the window holds once it has applied a read of the file over `before`, item by item
+// as the user's own edits: the items read; "All", when it changed, copied into the voices
+// the reading did not reach; the frequency and the update rate cut to their boxes' lengths;
+// and the update rate held within 0 to 100.
+LaunchSettings SettingsAsApplied(const LaunchSettings& before, const LaunchSettings& read,
+                                 int itemsRead);
+
+// The settings file read and applied over `before`, as the window does when it opens.
+struct LoadedSettings {
+    LaunchSettings settings;
+    int itemsRead = 0;
+    std::string unreadable;  // why a file that exists could not be read
+};
+LoadedSettings LoadSettings(const std::filesystem::path& file, const LaunchSettings& before = {});
+
 // What a save did: written; refused, because the file cannot keep a value; or failed, with
 // the system's reason.
 struct WriteResult {

@@ -1,4 +1,5 @@
-// The command line: help and version, usage errors, and the music file in each of its forms.
+// The command line: help and version, --play, usage errors with their hints, and the music
+// file in each of its forms.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,6 +26,11 @@ class CommandLineTest : public QObject {
         QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("Music/SPC folder.spc")));
         QFile song(folder_.filePath(QStringLiteral("Music/Some Song #1.SPC")));
         QVERIFY(song.open(QIODevice::WriteOnly));
+        QFile dashed(folder_.filePath(QStringLiteral("Music/-weird.spc")));
+        QVERIFY(dashed.open(QIODevice::WriteOnly));
+        QFile locked(folder_.filePath(QStringLiteral("Music/locked.spc")));
+        QVERIFY(locked.open(QIODevice::WriteOnly));
+        QVERIFY(locked.setPermissions(QFileDevice::Permissions()));
         QDir::setCurrent(folder_.filePath(QStringLiteral("Music")));
     }
 
@@ -52,7 +58,7 @@ class CommandLineTest : public QObject {
 
     void helpNamesTheFileTheSettingsAndTheTerminal() {
         const QString help = Parse({QStringLiteral("--help")}).output;
-        for (const char* word : {"-h, --help", "-v, --version", "FILE", "file://",
+        for (const char* word : {"-h, --help", "-v, --version", "--play", "FILE", "file://",
                                  "XDG_CONFIG_HOME", "PELMORA_LOADER_TERMINAL"}) {
             QVERIFY2(help.contains(QString::fromLatin1(word)), word);
         }
@@ -63,8 +69,18 @@ class CommandLineTest : public QObject {
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<bool>("usage");
         QTest::newRow("unknown option")
-            << QStringList{QStringLiteral("--play")}
-            << QStringLiteral("pelmora-loader: Unknown option 'play'.") << true;
+            << QStringList{QStringLiteral("--plya")}
+            << QStringLiteral("pelmora-loader: Unknown option 'plya'.") << true;
+        QTest::newRow("unknown option beside --play")
+            << QStringList{QStringLiteral("--play"), QStringLiteral("--loud")}
+            << QStringLiteral("pelmora-loader: Unknown option 'loud'.") << true;
+        QTest::newRow("two files to play")
+            << QStringList{QStringLiteral("--play"), QStringLiteral("Some Song #1.SPC"),
+                           QStringLiteral("Some Song #1.SPC")}
+            << QStringLiteral("pelmora-loader: only one FILE may be given") << true;
+        QTest::newRow("a file named like an option, without --")
+            << QStringList{QStringLiteral("-weird.spc")}
+            << QStringLiteral("pelmora-loader: Unknown option 'weird.spc'.") << true;
         QTest::newRow("second FILE")
             << QStringList{QStringLiteral("Some Song #1.SPC"), QStringLiteral("b.spc")}
             << QStringLiteral("pelmora-loader: only one FILE may be given") << true;
@@ -75,6 +91,9 @@ class CommandLineTest : public QObject {
                                 << QStringLiteral(
                                        "pelmora-loader: 'SPC folder.spc': not a regular file")
                                 << false;
+        QTest::newRow("missing file to play")
+            << QStringList{QStringLiteral("--play"), QStringLiteral("absent.spc")}
+            << QStringLiteral("pelmora-loader: 'absent.spc': no such file") << false;
         QTest::newRow("remote URI")
             << QStringList{QStringLiteral("file://server/share/a.spc")}
             << QStringLiteral("pelmora-loader: 'file://server/share/a.spc': not a local file")
@@ -91,6 +110,48 @@ class CommandLineTest : public QObject {
         QCOMPARE(line.error.contains(QStringLiteral("Usage: pelmora-loader [OPTION]... [FILE]")),
                  usage);
         QVERIFY(line.musicFile.isEmpty());
+    }
+
+    // The hint names the file, and says how to give it.
+    void anOptionThatNamesAFileGetsAHint() {
+        const QString error = Parse({QStringLiteral("-weird.spc")}).error;
+        QCOMPARE(error.section(QLatin1Char('\n'), 1, 1),
+                 QStringLiteral("To open the file '-weird.spc', put -- in front of it: "
+                                "pelmora-loader -- -weird.spc"));
+        QVERIFY(!Parse({QStringLiteral("-nofile.spc")}).error.contains(QStringLiteral("put --")));
+        const CommandLine afterDashes = Parse({QStringLiteral("--"), QStringLiteral("-weird.spc")});
+        QCOMPARE(afterDashes.exitStatus, std::nullopt);
+        QCOMPARE(afterDashes.musicFile,
+                 QDir::cleanPath(folder_.filePath(QStringLiteral("Music/-weird.spc"))));
+    }
+
+    // Whoever runs the test, a file its user cannot read ends with the system's reason.
+    void anUnreadableFileEndsWithTheSystemsReason() {
+        QFile probe(folder_.filePath(QStringLiteral("Music/locked.spc")));
+        if (probe.open(QIODevice::ReadOnly)) {
+            QSKIP("this user reads files of any permissions (root)");
+        }
+        const CommandLine line = Parse({QStringLiteral("locked.spc")});
+        QCOMPARE(line.exitStatus, std::optional<int>(2));
+        QCOMPARE(line.error, QStringLiteral("pelmora-loader: 'locked.spc': Permission denied\n"));
+    }
+
+    void playTakesAFileOrNone() {
+        const CommandLine withFile =
+            Parse({QStringLiteral("--play"), QStringLiteral("Some Song #1.SPC")});
+        QCOMPARE(withFile.exitStatus, std::nullopt);
+        QVERIFY(withFile.play);
+        QCOMPARE(withFile.musicFile,
+                 QDir::cleanPath(folder_.filePath(QStringLiteral("Music/Some Song #1.SPC"))));
+        const CommandLine fileFirst =
+            Parse({QStringLiteral("Some Song #1.SPC"), QStringLiteral("--play")});
+        QVERIFY(fileFirst.play);
+        QCOMPARE(fileFirst.musicFile, withFile.musicFile);
+        const CommandLine alone = Parse({QStringLiteral("--play")});
+        QCOMPARE(alone.exitStatus, std::nullopt);
+        QVERIFY(alone.play);
+        QVERIFY(alone.musicFile.isEmpty());
+        QVERIFY(!Parse({QStringLiteral("Some Song #1.SPC")}).play);
     }
 
     void fileBecomesAnAbsoluteCleanPath_data() {

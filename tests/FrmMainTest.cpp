@@ -173,6 +173,8 @@ class FrmMainTest : public QObject {
     void damagedFileAppliesAllToVoicesAndStops();
     void loadedUpdateRateIsClampedAndBadGuiModeIgnored();
     void fiftyMegabytesOfJunkShowTheDefaults();
+    void windowHoldsWhatAStartWithoutItLoads_data();
+    void windowHoldsWhatAStartWithoutItLoads();
 
     // ---- Events ----
 
@@ -940,6 +942,35 @@ void FrmMainTest::shortcutsWorkWhereverTheFocusIs() {
     QTest::keyClick(minutes, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(std::filesystem::exists(SettingsFile()));
     QVERIFY(window.isVisible());
+}
+
+// ---- Loading without the window ----
+
+void FrmMainTest::windowHoldsWhatAStartWithoutItLoads_data() {
+    QTest::addColumn<QByteArray>("file");
+    const auto lines = [](std::initializer_list<const char*> items) {
+        QByteArray text;
+        for (const char* item : items) {
+            text += QByteArray(item) + "\r\n";
+        }
+        return text;
+    };
+    QTest::newRow("none") << QByteArray();
+    QTest::newRow("all stops early") << lines({"/p", "/s", "/t", " 2 ", " 2 ", " 1 ", " 0 "});
+    QTest::newRow("cut and clamped")
+        << lines({"/p", "\"/s,1\"", "", " 0 ", " 1 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ",
+                  " 0 ", " 0 ", "7", "", "4410000", "1e3", " 1  2  0  0 "});
+    QTest::newRow("rate below zero") << lines({"", "", "", " 1 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ",
+                                               " 0 ", " 0 ", " 0 ", " 0 ", "", "", "", "-.5"});
+}
+
+// One set of load rules: the window holds exactly the record that --play loads and plays.
+void FrmMainTest::windowHoldsWhatAStartWithoutItLoads() {
+    QFETCH(QByteArray, file);
+    Spit(SettingsFile(), file.toStdString());
+    const FrmMain& window = Open();
+    QCOMPARE(window.CurrentSettings(), LoadSettings(SettingsFile()).settings);
+    QCOMPARE(window.CmdLine().empty(), LoadSettings(SettingsFile()).itemsRead == 0);
 }
 
 // ---- Saving and ending ----

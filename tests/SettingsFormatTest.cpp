@@ -215,6 +215,57 @@ TEST(FindUnkeepableValueTest, NamesTheFirstInFileOrderAndSaysWhy) {
     EXPECT_EQ(DescribeProblem(ValueProblem::TooLong), "is longer than 65536 bytes");
 }
 
+struct AppliedCase {
+    const char* name;
+    std::string text;
+    std::function<void(LaunchSettings&)> expectedChange;  // applied to the defaults
+};
+
+// What the window makes of a read: "All" copied into the voices the reading did not reach
+// when it changed, texts cut to their boxes' lengths, the update rate clamped.
+const AppliedCase kAppliedCases[] = {
+    {"NothingRead", "", [](LaunchSettings&) {}},
+    {"AllReachesTheVoicesNotRead", Lines({"/p", "/s", "/t", " 1 ", " 2 ", " 1 ", " 0 ", " 3 "}),
+     [](LaunchSettings& s) {
+         s.mainPlayerPath = "/p";
+         s.musicFilePath = "/s";
+         s.trackerPath = "/t";
+         s.allVoicesOff = kGray;
+         s.voiceOff = {kOn, CheckState::Unchecked, kGray, kGray, kGray, kGray, kGray, kGray};
+     }},
+    {"UnchangedAllCopiesNothing", Lines({"", "", "", " 1 ", " 0 ", " 1 "}),
+     [](LaunchSettings& s) { s.voiceOff[0] = kOn; }},
+    {"LongTextsCutAndRateClamped",
+     Lines({"", "", "", " 1 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ",
+            "12345", "6", "4410000", "9999"}),
+     [](LaunchSettings& s) {
+         s.timeLimitMinutes = "12345";
+         s.timeLimitSeconds = "6";
+         s.frequency = "44100";
+         s.updateRate = "100";
+     }},
+    {"CutByCharactersNotBytes",
+     Lines({"", "", "", " 1 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", "",
+            "", "ééééééé", "-5"}),
+     [](LaunchSettings& s) {
+         s.frequency = "ééééé";
+         s.updateRate = "0";
+     }},
+};
+
+class SettingsAsAppliedTest : public testing::TestWithParam<AppliedCase> {};
+
+TEST_P(SettingsAsAppliedTest, TakesTheReadAsTheWindowDoes) {
+    LaunchSettings read;
+    const int itemsRead = ParseSettings(GetParam().text, read);
+    LaunchSettings expected;
+    GetParam().expectedChange(expected);
+    EXPECT_EQ(SettingsAsApplied(LaunchSettings{}, read, itemsRead), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, SettingsAsAppliedTest, testing::ValuesIn(kAppliedCases),
+                         [](const auto& info) { return info.param.name; });
+
 struct ReadCase {
     const char* name;
     std::string text;

@@ -280,7 +280,7 @@ void FrmMain::CreateGeneralOptions(QWidget* client) {
     txtFrequency = Placed(new FormLineEdit(frame), "txtFrequency", FromTwips(960, 1080, 615, 285),
                           "Enter the Frequency to play at");
     txtFrequency->setAccessibleName(QStringLiteral("Frequency (Hz)"));
-    txtFrequency->setMaxLength(5);
+    txtFrequency->setMaxLength(static_cast<int>(kFrequencyLength));
     txtFrequency->setText(QStringLiteral("22050"));
     Placed(new QLabel(QStringLiteral("Hz"), frame), "lblHz", FromTwips(1680, 1080, 255, 255))
         ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -289,7 +289,7 @@ void FrmMain::CreateGeneralOptions(QWidget* client) {
     txtUpdateRate = Placed(new FormLineEdit(client), "txtUpdateRate",
                            FromTwips(5160, 1080, 735, 285), "Enter the update rate");
     txtUpdateRate->setAccessibleName(QStringLiteral("Update rate"));
-    txtUpdateRate->setMaxLength(3);
+    txtUpdateRate->setMaxLength(static_cast<int>(kUpdateRateLength));
     txtUpdateRate->setAlignment(Qt::AlignCenter);
     txtUpdateRate->setText(QStringLiteral("100"));
     txtTimeLimMinutes =
@@ -452,12 +452,10 @@ void FrmMain::dropEvent(QDropEvent* event) {
 }
 
 void FrmMain::Form_Load() {
-    LaunchSettings loaded = CurrentSettings();
-    std::string unreadable;
-    const int itemsRead = ReadSettings(services_.settingsFile, loaded, unreadable);
-    ApplyLoadedSettings(loaded, itemsRead);
+    const LoadedSettings loaded = LoadSettings(services_.settingsFile, CurrentSettings());
+    ApplyLoadedSettings(loaded.settings, loaded.itemsRead);
     SetDialogFilters();
-    if (!unreadable.empty()) {
+    if (const std::string& unreadable = loaded.unreadable; !unreadable.empty()) {
         // Told once the window shows, so that the user sees what the defaults stand in for.
         QMetaObject::invokeMethod(
             this,
@@ -472,7 +470,8 @@ void FrmMain::Form_Load() {
 
 // Applies items 1 to itemsRead in file order, each as the user's own edit would, so that
 // every handler runs: paths reach their dialogs, "All" reaches the voices before the voices'
-// own states, the update rate is clamped and the line is recomposed.
+// own states, and the line is recomposed. The values come cut and clamped as the boxes would
+// leave them (SettingsAsApplied), so that a start without the window plays the same line.
 void FrmMain::ApplyLoadedSettings(const LaunchSettings& loaded, int itemsRead) {
     const auto applies = [itemsRead](int item) { return item <= itemsRead; };
     const auto applyPath = [](FileDialog& dialog, FormLineEdit* box, const std::string& path) {

@@ -37,12 +37,18 @@ ok "GIO types SPC files and savestates, in either case, as ours"
     fail "a certificate named .spc became $(type_of "$work/files/cert.spc")"
 ok "GIO keeps a PKCS#7 certificate named .spc a certificate"
 
+entries="$stage/share/applications"
 for type in audio/x-spc application/x-zsnes-savestate; do
-    [[ $(gio mime "$type") == *pelmora-loader.desktop* ]] || fail "no entry offered for $type"
+    offered=$(gio mime "$type")
+    [[ $(head -n1 <<<"$offered") == *": org.example.pelmoraloader.desktop" ]] ||
+        fail "the window's entry is not the default for $type: $offered"
+    [[ $offered == *org.example.pelmoraloader.play.desktop* ]] ||
+        fail "\"Play with Pelmora\" is not offered for $type"
 done
-ok "GIO offers the loader's entry for both types"
+ok "GIO offers both entries for both types, the window's entry as the default"
 
-desktop-file-validate "$stage/share/applications/pelmora-loader.desktop"
+desktop-file-validate "$entries/org.example.pelmoraloader.desktop" \
+    "$entries/org.example.pelmoraloader.play.desktop"
 appstreamcli validate --no-net --pedantic "$stage/share/metainfo/org.example.pelmoraloader.metainfo.xml" >/dev/null
 warnings=$(man --warnings -l "$stage/share/man/man1/pelmora-loader.1.gz" 2>&1 >/dev/null)
 [[ -z $warnings ]] || fail "man --warnings: $warnings"
@@ -51,7 +57,7 @@ ok "the desktop entry, the AppStream metadata and the manual page validate clean
 # "Open With": GIO starts the entry's Exec line on the file; the window then saves it.
 start_xvfb
 export DISPLAY=$x_display
-gio launch "$stage/share/applications/pelmora-loader.desktop" \
+gio launch "$entries/org.example.pelmoraloader.desktop" \
     "$work/files/SONG.SPC" &
 pids+=($!)
 window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
@@ -63,5 +69,25 @@ wait_for 10 test -s "$XDG_CONFIG_HOME/pelmoral.cfg" || fail "Ctrl+S saved nothin
     fail "the opened file is not the music file"
 xdotool key --clearmodifiers ctrl+q
 ok "Open With starts the loader with the file as its music file"
+
+# "Play with Pelmora": the song plays with the saved options, and no window opens.
+wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Pelmora Loader\$'" ||
+    fail "the window did not close"
+cat >"$work/pelmora" <<SCRIPT
+#!/bin/sh
+for a in "\$@"; do printf '%s\\0' "\$a"; done >"$work/played.part"
+mv "$work/played.part" "$work/played"
+SCRIPT
+chmod 755 "$work/pelmora"
+printf '%s\r\n' "$work/pelmora" "$work/files/SONG.SPC" "" " 2 " " 0 " " 0 " " 0 " " 0 " " 0 " \
+    " 0 " " 0 " " 0 " " 0 " "" "" 32000 100 " 0  0  0  1 " >"$XDG_CONFIG_HOME/pelmoral.cfg"
+PELMORA_LOADER_TERMINAL=none gio launch "$entries/org.example.pelmoraloader.play.desktop" \
+    "$work/files/tune.sp7" </dev/null >"$work/play.log" 2>&1
+wait_for 10 test -e "$work/played" || fail "Play with Pelmora played nothing"
+cmp -s <(printf '%s\0' -i -g 2 -u 100 -f 32000 -t 0:00 "$work/files/tune.sp7") "$work/played" ||
+    fail "Play with Pelmora gave other arguments"
+! xdotool search --onlyvisible --name '^Pelmora Loader$' >/dev/null ||
+    fail "Play with Pelmora opened the window"
+ok "Play with Pelmora plays the file with the saved options and opens no window"
 
 finish

@@ -18,10 +18,10 @@ SCRIPT
     chmod 755 "$1"
 }
 
-# console_player PATH KIND STATUS: records its arguments (runs/KIND.args), whether its input
-# and output are a terminal (runs/KIND.tty), its environment (runs/KIND.env) and one line a
-# start (runs/KIND.count), stays a second so that its window can be seen, then ends with
-# STATUS.
+# console_player PATH KIND STATUS [SECONDS]: records its arguments (runs/KIND.args), whether
+# its input and output are a terminal (runs/KIND.tty) and which (runs/KIND.ttyname), its
+# environment (runs/KIND.env) and one line a start (runs/KIND.count), stays SECONDS (1) so
+# that its window can be seen, marks its end (runs/KIND.done) and ends with STATUS.
 console_player() {
     cat >"$1" <<SCRIPT
 #!/bin/sh
@@ -31,12 +31,14 @@ part=\$(mktemp "$runs/.part.XXXXXX")
 for a in "\$@"; do printf '%s\\0' "\$a"; done >"\$part"
 if [ -t 0 ] && [ -t 1 ]; then on=terminal; else on=none; fi
 echo "\$on" >"\$part.tty"
+tty >"$runs/$2.ttyname"
 mv "$runs/.env.\$\$" "$runs/$2.env"
 mv "\$part.tty" "$runs/$2.tty"
 mv "\$part" "$runs/$2.args"
 echo started >>"$runs/$2.count"
 echo "Pelmora is playing"
-sleep 1
+sleep ${4:-1}
+touch "$runs/$2.done"
 exit $3
 SCRIPT
     chmod 755 "$1"

@@ -1,5 +1,6 @@
-# Wraps CMake: `make run` opens the window, `make test` builds and runs every test.
-# Both install the Debian packages that are missing first.
+# Wraps CMake: `make run` builds the program alone and opens the window, `make test` builds
+# and runs every test. Both install the Debian packages they need that are missing first,
+# `make run` only those of the program. Both build in the same folder.
 
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
@@ -9,18 +10,25 @@ JOBS ?= $(shell nproc)
 
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPELMORA_WERROR=$(WERROR)
 
-.PHONY: all deps build run test test-asan package package-check format clean
+.PHONY: all deps deps-run build build-program run test test-asan package package-check format clean
 
 all: build
 
+deps-run:
+	@scripts/install-deps.sh run
+
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
+
+build-program: deps-run
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DPELMORA_BUILD_TESTS=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target pelmora-loader
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DPELMORA_BUILD_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+run: build-program
 	$(BUILD_DIR)/app/pelmora-loader
 
 test: build
@@ -28,7 +36,8 @@ test: build
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON \
+		-DPELMORA_BUILD_TESTS=ON
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -j $(JOBS)
 

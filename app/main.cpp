@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -38,6 +40,30 @@ void LeaveOutOpenGl() {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
+}
+
+// Qt ends a start without a display with its own fatal message, a hint to reinstall and an
+// abort. While the application connects, that becomes one line and status 1, and Qt's
+// warnings about the connection, which say the same, are left out.
+void TellWhenNoWindowCanOpen(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+    if (type == QtFatalMsg) {
+        const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+        const QByteArray why =
+            display.isEmpty() && wayland.isEmpty()
+                ? QByteArrayLiteral("no display (DISPLAY and WAYLAND_DISPLAY are not set)")
+                : "the display could not be reached (" +
+                      (display.isEmpty() ? "WAYLAND_DISPLAY=" + wayland : "DISPLAY=" + display) +
+                      ")";
+        std::fprintf(stderr, "pelmora-loader: cannot open a window: %s\n", why.constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (context.category != nullptr && QByteArray(context.category).startsWith("qt.qpa.")) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n",
+                 qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
 
 // --play from a desktop: Pelmora starts exactly as F5 starts it, and the loader ends once
@@ -106,7 +132,9 @@ int main(int argc, char* argv[]) {
     // Only the program's name: the arguments are read already, and no file name may become
     // one of Qt's own options. Qt's environment variables still apply.
     int qtArgc = 1;
+    const QtMessageHandler ownHandler = qInstallMessageHandler(TellWhenNoWindowCanOpen);
     QApplication application(qtArgc, argv);
+    qInstallMessageHandler(ownHandler);
     QApplication::setStyle(new pelmora::DeferredIconStyle);
     QApplication::setFont(pelmora::DialogFont());
     pelmora::QtMessageBox messages;

@@ -1,32 +1,47 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the tools need, when any is missing.
-# Runs apt-get directly as root, else through sudo.
+# Installs the Debian packages that are missing: for building and running the program (run),
+# or for that and every test, benchmark and check as well (test, the default).
+# Runs apt-get directly as root, else through sudo, and only when something is missing; it
+# waits for another package manager (unattended-upgrades, PackageKit) to finish.
+# Usage: install-deps.sh [run|test]
 set -euo pipefail
 
-packages=(
+run_packages=(
     # build
     cmake g++ make pkg-config
-    # the window
-    qt6-base-dev libgl-dev fonts-liberation
+    # the window: Qt, the compositor probe's headers, fontconfig, the dialog font
+    qt6-base-dev libgl-dev libwayland-dev libfontconfig-dev fonts-liberation
+)
+test_packages=(
     # tests
-    libgtest-dev libgmock-dev xvfb xdotool xterm
+    libgtest-dev libgmock-dev xvfb xdotool xterm util-linux
     # terminals that Debian's desktops install as x-terminal-emulator; zutty's font
     qterminal zutty terminology sakura xfonts-base
-    # Wayland: the compositor probe's headers, and desktops that do and do not draw title bars
-    libwayland-dev weston sway qt6-wayland
+    # Wayland: desktops that do and do not draw title bars
+    weston sway qt6-wayland
     # what a screen reader hears, over the accessibility bus
     dbus-daemon at-spi2-core python3-pyatspi
     # benchmarks and fuzzing
-    libbenchmark-dev libx11-dev libxdamage-dev libfontconfig-dev clang libclang-rt-14-dev
+    libbenchmark-dev libx11-dev libxdamage-dev clang libclang-rt-14-dev
     # packaging, its checks and screenshots
     dpkg-dev file desktop-file-utils imagemagick x11-utils lintian appstream man-db
     shared-mime-info libglib2.0-bin
 )
 
+packages=("${run_packages[@]}")
+[[ ${1:-test} == run ]] || packages+=("${test_packages[@]}")
+
+# Installed, whatever triggers dpkg still has to run for it.
+present() {
+    case $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) in
+    installed | triggers-pending | triggers-awaited) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+
 missing=()
 for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+    present "$package" || missing+=("$package")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
@@ -34,5 +49,6 @@ echo "Installing missing packages: ${missing[*]}"
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update
-"${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+wait_for_lock=(-o DPkg::Lock::Timeout=600)
+"${as_root[@]}" apt-get "${wait_for_lock[@]}" update
+"${as_root[@]}" apt-get "${wait_for_lock[@]}" install -y --no-install-recommends "${missing[@]}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the built .deb: lintian finds no error or warning, its dependencies are runtime
-# libraries found by dpkg-shlibdeps and the font, its desktop entry, AppStream metadata and
-# manual page validate, and the installed program starts and keeps its window open.
-# As root the package is really installed and removed again; otherwise it is unpacked.
+# libraries found by dpkg-shlibdeps and the font, its desktop entries, AppStream metadata and
+# manual page validate, every place that shows the version shows the package's, and the
+# program, unpacked into a throwaway root, starts and keeps its window open. The system's
+# packages, and any copy of the loader installed on it, are left as they are.
 # Usage: check-package.sh BUILD_DIR
 set -euo pipefail
 
@@ -18,16 +19,8 @@ echo "Depends: $depends"
 [[ $depends == *libqt6widgets6* ]] || { echo "no Qt runtime among the dependencies" >&2; exit 1; }
 [[ $depends != *-dev* ]] || { echo "a development package among the dependencies" >&2; exit 1; }
 
-installed=false
-if [[ $(id -u) -eq 0 ]]; then
-    dpkg -i "$deb" >/dev/null
-    installed=true
-    trap 'dpkg -r pelmora-loader >/dev/null; rm -rf "$work"' EXIT
-    root=/
-else
-    dpkg-deb -x "$deb" "$work/root"
-    root="$work/root"
-fi
+dpkg-deb -x "$deb" "$work/root"
+root="$work/root"
 
 desktop-file-validate "$root/usr/share/applications/org.example.pelmoraloader.desktop" \
     "$root/usr/share/applications/org.example.pelmoraloader.play.desktop"
@@ -42,6 +35,20 @@ test -f "$root/usr/share/mime/packages/pelmora-loader.xml"
 [[ $(dpkg-deb -f "$deb" Depends) == *fonts-liberation* ]] ||
     { echo "fonts-liberation is not a dependency" >&2; exit 1; }
 
+# One version everywhere: the package, --version, the manual page, the changelog and the
+# AppStream release.
+version=$(dpkg-deb -f "$deb" Version)
+shown=(
+    "$("$root/usr/bin/pelmora-loader" --version | sed 's/^pelmora-loader //')"
+    "$(zcat "$root/usr/share/man/man1/pelmora-loader.1.gz" | sed -n 's/^\.TH .*"pelmora-loader \([^"]*\)".*/\1/p')"
+    "$(zcat "$root/usr/share/doc/pelmora-loader/changelog.gz" | sed -n '1s/^pelmora-loader (\(.*\)).*/\1/p')"
+    "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$root/usr/share/metainfo/org.example.pelmoraloader.metainfo.xml")"
+)
+for each in "${shown[@]}"; do
+    [[ $each == "$version" ]] || { echo "versions differ: $version, ${shown[*]}" >&2; exit 1; }
+done
+echo "one version everywhere: $version"
+
 # The program starts and is still running two seconds later, waiting for the user.
 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen "$root/usr/bin/pelmora-loader" &
 program=$!
@@ -49,4 +56,4 @@ sleep 2
 kill -0 "$program" || { echo "the installed program did not stay up" >&2; exit 1; }
 kill "$program"
 wait "$program" 2>/dev/null || true
-echo "package ok (installed: $installed): $deb"
+echo "package ok: $deb"

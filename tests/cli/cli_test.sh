@@ -40,15 +40,9 @@ expect_no_window "the display could not be reached (DISPLAY=:59)" \
     env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:59 "$loader" "$work/song.spc"
 ok "with no display, or one that cannot be reached, one line and status 1, never an abort"
 
-# A FILE that its user cannot read, whom permissions bind: as root, the user nobody.
+# A FILE that its user cannot read, for a user whom permissions bind.
 chmod 000 "$work/song.spc"
-as_user=()
-if [[ $(id -u) -eq 0 ]]; then
-    cp "$loader" "$work/pelmora-loader"
-    chmod 755 "$work/pelmora-loader"
-    loader="$work/pelmora-loader"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
+unprivileged
 status=0
 err=$("${as_user[@]}" env -u DISPLAY "$loader" "$work/song.spc" 2>&1 >/dev/null) || status=$?
 [[ $status -eq 2 && $err == "pelmora-loader: '$work/song.spc': Permission denied" ]] ||

@@ -8,10 +8,6 @@ set -euo pipefail
 
 loader=$1
 source "$(dirname "$0")/../support/testlib.sh" play
-start_xvfb
-export DISPLAY=$x_display
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 source "$(dirname "$0")/../support/loaderlib.sh"
 unset PELMORA_LOADER_TERMINAL
 

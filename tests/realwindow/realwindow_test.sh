@@ -7,9 +7,6 @@ set -euo pipefail
 loader=$1
 close_window=$2
 source "$(dirname "$0")/../support/testlib.sh" realwindow
-start_xvfb
-export DISPLAY=$x_display
-
 source "$(dirname "$0")/../support/loaderlib.sh"
 mkdir -p "$work/Player Dir" "$work/My Songs"
 player="$work/Player Dir/fake player"
@@ -144,13 +141,7 @@ readonly_config="$work/readonly"
 settings_file "$readonly_config" "$player" "$music" "$tracker"
 chmod 444 "$readonly_config/pelmoral.cfg"
 chmod 555 "$readonly_config"
-as_user=()
-if [[ $(id -u) -eq 0 ]]; then
-    cp "$loader" "$work/pelmora-loader"
-    chmod 755 "$work/pelmora-loader"
-    loader="$work/pelmora-loader"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work")
-fi
+unprivileged
 start_loader "$readonly_config" "${as_user[@]}"
 key Tab End
 xdotool type --delay 5 "_changed"

@@ -1,6 +1,11 @@
-# Shared by the shell tests that drive the real loader, sourced after testlib.sh: programs
-# that record how they were started, settings files, and starting and keying the loader.
-# Needs `loader` set and DISPLAY exported.
+# Shared by the shell tests that drive the real loader, sourced after testlib.sh: a private X
+# server, home and runtime folder, programs that record how they were started, settings
+# files, and starting and keying the loader. Needs `loader` set.
+
+start_xvfb
+export DISPLAY=$x_display
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Fake programs record their arguments, NUL-separated, one file per start, in runs.
 runs="$work/runs"

@@ -48,6 +48,19 @@ start_xvfb() {
     x_display=":$(head -n1 "$work/display")"
 }
 
+# unprivileged: as root, copies the program in `loader` where any user may run it and sets
+# `as_user` to the prefix that runs a command as the user nobody, whom permissions bind;
+# otherwise `as_user` is empty, since permissions bind already.
+unprivileged() {
+    as_user=()
+    if [[ $(id -u) -eq 0 ]]; then
+        cp "$loader" "$work/pelmora-loader"
+        chmod 755 "$work/pelmora-loader"
+        loader="$work/pelmora-loader"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+}
+
 # The closing line that test runners read.
 finish() {
     echo "$passed passed, 0 failed"

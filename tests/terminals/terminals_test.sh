@@ -12,10 +12,6 @@ fi
 
 loader=$1
 source "$(dirname "$0")/../support/testlib.sh" terminals
-start_xvfb
-export DISPLAY=$x_display
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 source "$(dirname "$0")/../support/loaderlib.sh"
 unset PELMORA_LOADER_TERMINAL QT_XCB_GL_INTEGRATION QT_QPA_PLATFORM
 unset QT_WAYLAND_DISABLE_WINDOWDECORATION WAYLAND_DISPLAY

@@ -9,8 +9,9 @@ set -euo pipefail
 run_packages=(
     # build
     cmake g++ make pkg-config
-    # the window: Qt, the compositor probe's headers, fontconfig, the dialog font
-    qt6-base-dev libgl-dev libwayland-dev libfontconfig-dev fonts-liberation
+    # the window: Qt and its Wayland platform, the compositor probe's headers, fontconfig,
+    # the dialog font
+    qt6-base-dev qt6-wayland libgl-dev libwayland-dev libfontconfig-dev fonts-liberation
 )
 test_packages=(
     # tests
@@ -18,7 +19,7 @@ test_packages=(
     # terminals that Debian's desktops install as x-terminal-emulator; zutty's font
     qterminal zutty terminology sakura xfonts-base
     # Wayland: desktops that do and do not draw title bars
-    weston sway qt6-wayland
+    weston sway
     # what a screen reader hears, over the accessibility bus
     dbus-daemon at-spi2-core python3-pyatspi
     # benchmarks and fuzzing

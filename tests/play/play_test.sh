@@ -84,6 +84,19 @@ key ctrl+q
 wait_for 10 loader_ended || fail "Ctrl+Q did not end the loader"
 ok "a missing Pelmora is told, opens no terminal, and leads to the window holding FILE"
 
+# ---- No song at all: F5's message, then the window ----
+settings_file "$work/nosong" "$work/Player Dir/player" "" ""
+play_from_desktop "$work/nosong"
+doh=$(doh_box) || fail "no \"Doh!\" for no song to play"
+no_loader_window || fail "the window opened before the message was closed"
+timeout 10 xdotool windowfocus --sync "$doh" && key Return
+window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
+    fail "the window did not open after the message"
+timeout 10 xdotool windowfocus --sync "$window"
+key ctrl+q
+wait_for 10 loader_ended || fail "Ctrl+Q did not end the loader"
+ok "--play with no song is told, then the window opens"
+
 # ---- From a terminal, over ssh: no display, Pelmora on the same terminal, its status ----
 console_player "$work/Player Dir/player" here 3
 settings_file "$work/here" "$work/Player Dir/player" "" ""

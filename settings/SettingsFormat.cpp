@@ -91,7 +91,7 @@ class ItemReader {
         }
         if (text_[at_] == '"') {
             ++at_;
-            const std::size_t end = FindFirst("\"\r\n");
+            const std::size_t end = FindValueEnd("\"\r\n");
             if (end - at_ > kMostValueBytes) {
                 return std::nullopt;
             }
@@ -103,7 +103,7 @@ class ItemReader {
             ConsumeSeparator();
             return value;
         }
-        const std::size_t end = FindFirst(",\r\n");
+        const std::size_t end = FindValueEnd(",\r\n");
         if (end - at_ > kMostValueBytes) {
             return std::nullopt;  // no value the loader writes; a longer one is junk
         }
@@ -158,6 +158,14 @@ class ItemReader {
     }
 
     bool AtEnd() const { return at_ >= text_.size(); }
+
+    // Where a string value ends, looked for no further than one byte past the longest value,
+    // so that a line of megabytes costs no more than the bound.
+    std::size_t FindValueEnd(std::string_view stops) const {
+        const std::string_view window = text_.substr(at_, kMostValueBytes + 1);
+        const std::size_t found = window.find_first_of(stops);
+        return at_ + (found == std::string_view::npos ? window.size() : found);
+    }
 
     std::size_t FindFirst(std::string_view stops) const {
         const std::size_t found = text_.find_first_of(stops, at_);

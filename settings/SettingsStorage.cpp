@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -178,8 +179,10 @@ int ReadSettings(const fs::path& file, LaunchSettings& settings, std::string& un
         unreadable = "not a regular file";
         return 0;
     }
+    // A buffer of the file's size, not of the bound: a typical file is a few hundred bytes.
     std::string text;
-    unreadable = ReadUpTo(fd.get(), kMostFileBytes, text);
+    unreadable = ReadUpTo(fd.get(),
+                          std::min(static_cast<std::size_t>(status.st_size), kMostFileBytes), text);
     // A NUL byte stands in no value the loader writes: such a file is binary junk, not its
     // text settings, and reads as nothing rather than as paths of garbage.
     if (!unreadable.empty() || text.find('\0') != std::string::npos) {

@@ -132,9 +132,9 @@ int main(int argc, char* argv[]) {
     // Only the program's name: the arguments are read already, and no file name may become
     // one of Qt's own options. Qt's environment variables still apply.
     int qtArgc = 1;
-    const QtMessageHandler ownHandler = qInstallMessageHandler(TellWhenNoWindowCanOpen);
+    const QtMessageHandler previousHandler = qInstallMessageHandler(TellWhenNoWindowCanOpen);
     QApplication application(qtArgc, argv);
-    qInstallMessageHandler(ownHandler);
+    qInstallMessageHandler(previousHandler);
     QApplication::setStyle(new pelmora::DeferredIconStyle);
     QApplication::setFont(pelmora::DialogFont());
     pelmora::QtMessageBox messages;

@@ -34,6 +34,14 @@ stop() { kill "$loader_pid"; wait "$loader_pid" 2>/dev/null || true; }
 
 gnome=(XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME WAYLAND_DISPLAY=pelmora-weston)
 
+# A player that records its environment, named in the settings with a song, started directly.
+printf '#!/bin/sh\nenv >"%s/pelmora.part" && mv "%s/pelmora.part" "%s/pelmora.env"\n' \
+    "$work" "$work" "$work" >"$work/pelmora"
+chmod 755 "$work/pelmora"
+printf '%s\r\n' "$work/pelmora" "$work/song.spc" "" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " \
+    " 0 " " 0 " " 0 " "" "" 22050 100 " 0  0  0  1 " >"$XDG_CONFIG_HOME/pelmoral.cfg"
+export PELMORA_LOADER_TERMINAL=none
+
 start "${gnome[@]}" DISPLAY="$x_display"
 wait_for 15 on_x || fail "on a GNOME-like session the window did not appear on the X side"
 window=$(on_x | head -n1)
@@ -44,8 +52,17 @@ maximum=$(sed -n 's/.*maximum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
 ! on_weston || fail "the window also appeared on weston"
 sleep 0.5
 [[ ! -s $work/stderr ]] || fail "the loader printed: $(cat "$work/stderr")"
-stop
 ok "a GNOME-like Wayland session: a fixed window through XWayland, and nothing printed"
+
+# What the loader set for its own start-up (the platform, no GL integration) stays its own:
+# Pelmora, started with F5, gets the session's environment.
+DISPLAY=$x_display xdotool windowfocus --sync "$window" key F5
+wait_for 10 test -s "$work/pelmora.env" || fail "F5 started no player"
+! grep -qE '^(QT_QPA_PLATFORM|QT_XCB_GL_INTEGRATION|QT_WAYLAND_DISABLE_WINDOWDECORATION)=' \
+    "$work/pelmora.env" || fail "the player got the loader's own: $(grep ^QT_ "$work/pelmora.env")"
+grep -qx 'WAYLAND_DISPLAY=pelmora-weston' "$work/pelmora.env" || fail "the session was not passed on"
+stop
+ok "Pelmora gets the session's environment, not the platform the loader chose for itself"
 
 start "${gnome[@]}" DISPLAY="$x_display" QT_QPA_PLATFORM=wayland
 wait_for 15 on_weston || fail "QT_QPA_PLATFORM=wayland did not put the window on weston"

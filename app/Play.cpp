@@ -55,13 +55,11 @@ int PlayInThisTerminal(const LoadedSettings& loaded) {
         PrintError(play.error);
         return play.exitStatus;
     }
-    std::vector<char*> argv{const_cast<char*>(play.run->program.c_str())};
-    for (const std::string& argument : play.run->arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
+    std::vector<std::string> argv{play.run->program};
+    argv.insert(argv.end(), play.run->arguments.begin(), play.run->arguments.end());
+    const CStringArray rawArguments(std::move(argv));
     std::fflush(nullptr);
-    ::execv(play.run->program.c_str(), argv.data());
+    ::execv(play.run->program.c_str(), rawArguments.data());
     PrintError(std::string(kPelmoraNotFoundMessage) + " (" + std::strerror(errno) + ")");
     return kCannotRun;
 }

@@ -1,40 +1,18 @@
 // Pelmora is a console program: it runs in a terminal window, found on PATH as listed here.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Launching.h"
 #include "core/PelmoraLoaderModule.h"
+#include "core/System.h"
 
 namespace pelmora {
 
 // The environment variable that names the user's terminal command, or "none" for no terminal.
 inline constexpr const char* kTerminalVariable = "PELMORA_LOADER_TERMINAL";
-
-// What finding programs needs from the system; tests pass fakes, RealSystem() the real one.
-struct SystemView {
-    std::function<std::optional<std::string>(const std::string& name)> environment;
-    std::function<bool(const std::string& path)> isExecutableFile;  // following links
-    // What a symbolic link holds; nothing when the path is no link.
-    std::function<std::optional<std::string>(const std::string& path)> readLink;
-};
-
-// The process environment, regular files that this user may execute, and links as they are.
-SystemView RealSystem();
-
-// The process environment now, as "NAME=value" entries: what started programs inherit.
-std::vector<std::string> ProcessEnvironment();
-
-// A name with a "/" as it is, when it is an executable file; a bare name looked up on PATH.
-// Nothing for an empty name, a missing file, a folder or a file without execute permission.
-std::optional<std::string> FindProgram(const std::string& name, const SystemView& system);
-
-// The file a chain of symbolic links ends at, as Debian's alternatives make them; nothing
-// for a loop or a chain too long to follow.
-std::optional<std::string> FollowLinks(const std::string& path, const SystemView& system);
 
 // A terminal command: its program, found, and how it takes a window title and a command.
 struct Terminal {

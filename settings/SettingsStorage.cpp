@@ -8,15 +8,13 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/System.h"
 #include "settings/SettingsFile.h"
 
 namespace pelmora {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Linux follows at most 40 links in one path; a longer chain is taken as a loop.
-constexpr int kMostLinks = 40;
 
 std::string SystemReason(int error) {
     return std::generic_category().message(error);
@@ -72,27 +70,6 @@ bool WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
-}
-
-// The file a save replaces: the file itself, or the end of the chain of links it is. That
-// end need not exist yet.
-std::optional<fs::path> FinalTarget(const fs::path& file, std::string& failure) {
-    fs::path current = file;
-    for (int step = 0; step < kMostLinks; ++step) {
-        struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return current;
-        }
-        std::error_code error;
-        const fs::path target = fs::read_symlink(current, error);
-        if (error) {
-            failure = error.message();
-            return std::nullopt;
-        }
-        current = target.is_absolute() ? target : current.parent_path() / target;
-    }
-    failure = SystemReason(ELOOP);
-    return std::nullopt;
 }
 
 // The mode a replaced regular file had, or what a new file gets under the current umask.
@@ -205,16 +182,16 @@ WriteResult WriteSettings(const fs::path& file, const LaunchSettings& settings) 
     if (error) {
         return Failed(error.message());
     }
-    std::string failure;
-    const std::optional<fs::path> target = FinalTarget(absolute, failure);
+    // The file itself, or the end of the chain of links it is, which need not exist yet.
+    const std::optional<fs::path> target = FollowLinks(absolute.string(), RealSystem());
     if (!target) {
-        return Failed(failure);
+        return Failed(SystemReason(ELOOP));
     }
     struct stat existing {};
     if (::stat(target->c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         return Failed(S_ISDIR(existing.st_mode) ? SystemReason(EISDIR) : "not a regular file");
     }
-    failure = CreateFolders(target->parent_path());
+    std::string failure = CreateFolders(target->parent_path());
     if (!failure.empty()) {
         return Failed(failure);
     }

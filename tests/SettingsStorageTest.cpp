@@ -172,6 +172,17 @@ TEST_F(SettingsStorageTest, WritesThroughAChainOfLinksKeepingTheTargetsMode) {
     EXPECT_EQ(EntriesIn(folder / "dotfiles"), 1u);
 }
 
+TEST_F(SettingsStorageTest, ALoopOfLinksFailsWithItsReason) {
+    const fs::path file = folder / "pelmoral.cfg";
+    fs::create_symlink(folder / "other.cfg", file);
+    fs::create_symlink(file, folder / "other.cfg");
+    const WriteResult result = WriteSettings(file, Edited());
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.failure, "Too many levels of symbolic links");
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(EntriesIn(folder), 2u);
+}
+
 TEST_F(SettingsStorageTest, ALinkToAMissingFileCreatesItWithANewFilesMode) {
     const fs::path file = folder / "pelmoral.cfg";
     fs::create_symlink(folder / "dotfiles" / "new.cfg", file);

@@ -15,22 +15,6 @@
 namespace pelmora {
 namespace {
 
-// A list of strings as the null-terminated array of pointers that execve takes.
-class CStringArray {
-  public:
-    explicit CStringArray(const std::vector<std::string>& strings) : strings_(strings) {
-        for (std::string& text : strings_) {
-            pointers_.push_back(text.data());
-        }
-        pointers_.push_back(nullptr);
-    }
-    char* const* data() const { return pointers_.data(); }
-
-  private:
-    std::vector<std::string> strings_;
-    std::vector<char*> pointers_;
-};
-
 // What the watcher writes back: whether the terminal ended within the watch, and how.
 struct WatchReport {
     int ended = 0;
@@ -164,7 +148,7 @@ StartResult QtTerminalLauncher::StartTerminal(const Terminal& terminal,
                                               const LaunchCommand& command) {
     std::vector<std::string> argv{command.program};
     argv.insert(argv.end(), command.arguments.begin(), command.arguments.end());
-    const CStringArray rawArguments(argv);
+    const CStringArray rawArguments(std::move(argv));
     const CStringArray rawEnvironment(environment_);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {

@@ -57,7 +57,7 @@ LaunchSettings SettingsAsApplied(const LaunchSettings& before, const LaunchSetti
 }
 
 LoadedSettings LoadSettings(const std::filesystem::path& file, const LaunchSettings& before) {
-    LoadedSettings loaded{before, 0, {}};
+    LoadedSettings loaded;
     LaunchSettings read = before;
     loaded.itemsRead = ReadSettings(file, read, loaded.unreadable);
     loaded.settings = SettingsAsApplied(before, read, loaded.itemsRead);

@@ -72,13 +72,8 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// The mode a replaced regular file had, or what a new file gets under the current umask.
-// Never the mode of a device or anything else that is not a regular file.
-mode_t ModeForReplacement(const fs::path& file) {
-    struct stat existing {};
-    if (::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        return existing.st_mode & 07777;
-    }
+// What a new file gets under the current umask.
+mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -106,17 +101,17 @@ void SyncFolder(const fs::path& folder) {
     }
 }
 
-// Writes the bytes to a new temporary file beside the target, synced to disk. Returns the
-// temporary file's path, or an empty path and the reason after cleaning up a failure.
-fs::path WriteTemporaryBeside(const fs::path& file, std::string_view bytes, std::string& failure) {
+// Writes the bytes to a new temporary file of that mode beside the target, synced to disk.
+// Returns its path, or an empty path and the reason after cleaning up a failure.
+fs::path WriteTemporaryBeside(const fs::path& file, mode_t mode, std::string_view bytes,
+                              std::string& failure) {
     std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX"));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         failure = SystemReason(errno);
         return {};
     }
-    const bool written =
-        ::fchmod(fd, ModeForReplacement(file)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
@@ -187,15 +182,20 @@ WriteResult WriteSettings(const fs::path& file, const LaunchSettings& settings) 
     if (!target) {
         return Failed(SystemReason(ELOOP));
     }
+    // A replaced file keeps its mode. Something that is not a regular file (a device, a FIFO,
+    // a folder) is never replaced, nor does the new file take its mode.
     struct stat existing {};
-    if (::stat(target->c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    const bool exists = ::stat(target->c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
         return Failed(S_ISDIR(existing.st_mode) ? SystemReason(EISDIR) : "not a regular file");
     }
+    const mode_t mode = exists ? existing.st_mode & 07777 : NewFileMode();
     std::string failure = CreateFolders(target->parent_path());
     if (!failure.empty()) {
         return Failed(failure);
     }
-    const fs::path temporary = WriteTemporaryBeside(*target, FormatSettings(settings), failure);
+    const fs::path temporary =
+        WriteTemporaryBeside(*target, mode, FormatSettings(settings), failure);
     if (temporary.empty()) {
         return Failed(failure);
     }

@@ -74,10 +74,8 @@ play_from_desktop "$work/missing" "$song"
 doh=$(doh_box) || fail "no \"Doh!\" for a missing Pelmora"
 no_loader_window || fail "the window opened before the message was closed"
 [[ -z $(xdotool search --onlyvisible --class xterm 2>/dev/null) ]] || fail "a terminal opened"
-timeout 10 xdotool windowfocus --sync "$doh" && key Return
-window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
-    fail "the window did not open after the message"
-timeout 10 xdotool windowfocus --sync "$window"
+answer_doh "$doh"
+focus_loader_window
 key ctrl+s
 wait_for 10 grep -qF "$song" "$work/missing/pelmoral.cfg" || fail "the window does not hold FILE"
 key ctrl+q
@@ -89,10 +87,8 @@ settings_file "$work/nosong" "$work/Player Dir/player" "" ""
 play_from_desktop "$work/nosong"
 doh=$(doh_box) || fail "no \"Doh!\" for no song to play"
 no_loader_window || fail "the window opened before the message was closed"
-timeout 10 xdotool windowfocus --sync "$doh" && key Return
-window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
-    fail "the window did not open after the message"
-timeout 10 xdotool windowfocus --sync "$window"
+answer_doh "$doh"
+focus_loader_window
 key ctrl+q
 wait_for 10 loader_ended || fail "Ctrl+Q did not end the loader"
 ok "--play with no song is told, then the window opens"

@@ -161,7 +161,7 @@ settings_file "$unreadable_config" "$player" "$music" "$tracker"
 chmod 000 "$unreadable_config/pelmoral.cfg"
 start_loader "$unreadable_config" "${as_user[@]}"
 doh=$(doh_box) || fail "no \"Doh!\" box for a settings file that cannot be read"
-timeout 10 xdotool windowfocus --sync "$doh" && key Return
+answer_doh "$doh"
 wait_for 10 no_doh_box || fail "OK did not close the box"
 loader_running || fail "the loader ended after the message"
 ok "a settings file that cannot be read is told when the window opens"
@@ -224,7 +224,7 @@ key F5
 doh=$(timeout 10 xdotool search --sync --onlyvisible --name '^Doh!$' | head -n1) ||
     fail "no \"Doh!\" box for a missing player with a terminal at hand"
 no_terminal_window || fail "a terminal opened for a missing player"
-timeout 10 xdotool windowfocus --sync "$doh" && key Return
+answer_doh "$doh"
 ok "a missing player shows \"Doh!\" and opens no terminal"
 
 finish

@@ -74,6 +74,11 @@ start_loader() {
     env XDG_CONFIG_HOME="$config" "$@" "$loader" "${loader_arguments[@]}" >"$work/loader.log" 2>&1 &
     loader_pid=$!
     pids+=("$loader_pid")
+    focus_loader_window
+}
+
+# focus_loader_window: waits for the loader's window, gives it in `window` and focuses it.
+focus_loader_window() {
     window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
         fail "the window did not appear"
     timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
@@ -86,3 +91,5 @@ key() { xdotool key --clearmodifiers "$@"; }
 # doh_box: waits for a "Doh!" box and gives its window.
 doh_box() { timeout 10 xdotool search --sync --onlyvisible --name '^Doh!$' | head -n1; }
 no_doh_box() { ! xdotool search --onlyvisible --name '^Doh!$' >/dev/null 2>&1; }
+# answer_doh BOX: focuses a "Doh!" box and presses its OK.
+answer_doh() { timeout 10 xdotool windowfocus --sync "$1" && key Return; }

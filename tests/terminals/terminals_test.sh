@@ -112,7 +112,7 @@ start_loader "$config" "${on_private_path[@]}"
 key F5
 doh=$(doh_box) || fail "no message for a terminal that failed at once"
 [[ $(zombies_of_loader) -eq 0 ]] || fail "the failed terminal is left a zombie"
-timeout 10 xdotool windowfocus --sync "$doh" && key Return
+answer_doh "$doh"
 wait_for 10 no_doh_box || fail "OK did not close the message"
 [[ ! -e $runs/unused.args ]] || fail "the player ran though the terminal failed"
 end_loader

@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <QEventLoop>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
-#include "core/Launching.h"
+#include "ui/QtPlatformServices.h"
 
 namespace pelmora {
 namespace {
@@ -17,6 +16,15 @@ constexpr int kNoSong = 2;
 
 void PrintError(const std::string& line) {
     std::fprintf(stderr, "pelmora-loader: %s\n", line.c_str());
+}
+
+// Lets the event loop run until every terminal started here has had its watch.
+void WaitForTheWatch(QtTerminalLauncher& terminals) {
+    if (terminals.Watching()) {
+        QEventLoop watch;
+        QObject::connect(&terminals, &QtTerminalLauncher::WatchEnded, &watch, &QEventLoop::quit);
+        watch.exec();
+    }
 }
 
 }  // namespace
@@ -30,19 +38,16 @@ LoadedSettings SettingsToPlay(const std::string& musicFile) {
 }
 
 PlayHere DecidePlayHere(const LaunchSettings& settings, const SystemView& system) {
-    if (settings.mainPlayerPath.empty()) {
-        return {std::nullopt, kCannotRun, kLocatePelmoraMessage};
+    const LaunchDecision decision = DecideLaunch(settings, system);
+    if (decision.verdict == LaunchVerdict::Ready) {
+        return {decision.command, 0, {}};
     }
-    const std::optional<std::string> program = FindProgram(settings.mainPlayerPath, system);
-    if (!program) {
-        return {std::nullopt, kCannotRun, kPelmoraNotFoundMessage};
-    }
-    if (settings.musicFilePath.empty()) {
-        return {std::nullopt, kNoSong, kNoSpcFileMessage};
-    }
-    LaunchCommand command = PelmoraLoaderModule::BuildLaunchCommand(settings);
-    command.program = *program;
-    return {command, 0, {}};
+    const int status = decision.verdict == LaunchVerdict::NoSong ? kNoSong : kCannotRun;
+    return {std::nullopt, status, VerdictMessage(decision.verdict)};
+}
+
+bool InATerminal() {
+    return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
 }
 
 int PlayInThisTerminal(const LoadedSettings& loaded) {
@@ -55,17 +60,35 @@ int PlayInThisTerminal(const LoadedSettings& loaded) {
         PrintError(play.error);
         return play.exitStatus;
     }
-    std::vector<std::string> argv{play.run->program};
-    argv.insert(argv.end(), play.run->arguments.begin(), play.run->arguments.end());
-    const CStringArray rawArguments(std::move(argv));
+    const ExecPlan pelmora(*play.run, ProcessEnvironment());
     std::fflush(nullptr);
-    ::execv(play.run->program.c_str(), rawArguments.data());
-    PrintError(std::string(kPelmoraNotFoundMessage) + " (" + std::strerror(errno) + ")");
+    const int error = pelmora.Exec();
+    PrintError(std::string(kPelmoraNotFoundMessage) + " (" + std::strerror(error) + ")");
     return kCannotRun;
 }
 
-bool InATerminal() {
-    return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,
+                                      const DesktopPlayServices& services) {
+    const auto tell = [&services](const std::string& text) {
+        services.messages.Show(nullptr, QString::fromStdString(text),
+                               QString::fromLatin1(kErrorTitle));
+    };
+    const LaunchDecision decision = DecideLaunch(settings, services.system);
+    if (decision.verdict != LaunchVerdict::Ready) {
+        tell(VerdictMessage(decision.verdict));
+        return std::nullopt;
+    }
+    switch (services.consolePrograms.Start(*decision.command)) {
+        case StartResult::NotFound:
+            tell(kPelmoraNotFoundMessage);
+            return std::nullopt;
+        case StartResult::Failed:
+            return 1;
+        case StartResult::Started:
+            break;
+    }
+    WaitForTheWatch(services.terminals);
+    return 0;
 }
 
 }  // namespace pelmora

@@ -4,9 +4,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -42,6 +42,32 @@ void LeaveOutOpenGl() {
     }
 }
 
+// What comes before Qt connects, in the order it must come: the environment as the loader
+// was started with it, kept for the programs it starts; then the variables for its own
+// start-up; then, with the environment settled, fontconfig's configuration and font list
+// read on a second thread while Qt connects to the display (a third of the work before the
+// first frame). Qt touches fontconfig only once FontsRead() has joined that thread.
+class StartUpBeforeQt {
+  public:
+    StartUpBeforeQt() : startedEnvironment_(pelmora::ProcessEnvironment()) {
+        ChoosePlatformForTheDesktop();
+        LeaveOutOpenGl();
+        fontConfiguration_ = std::thread([] { FcInit(); });
+    }
+    ~StartUpBeforeQt() { FontsRead(); }
+
+    const std::vector<std::string>& StartedEnvironment() const { return startedEnvironment_; }
+    void FontsRead() {
+        if (fontConfiguration_.joinable()) {
+            fontConfiguration_.join();
+        }
+    }
+
+  private:
+    std::vector<std::string> startedEnvironment_;
+    std::thread fontConfiguration_;
+};
+
 // Qt ends a start without a display with its own fatal message, a hint to reinstall and an
 // abort. While the application connects, that becomes one line and status 1, and Qt's
 // warnings about the connection, which say the same, are left out.
@@ -66,41 +92,16 @@ void TellWhenNoWindowCanOpen(QtMsgType type, const QMessageLogContext& context,
                  qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
 
-// --play from a desktop: Pelmora starts exactly as F5 starts it, and the loader ends once
-// the terminal's short watch is over, without waiting for Pelmora. When Pelmora or the song
-// is missing, the "Doh!" box says so and nothing is returned: the window opens instead, so
-// that the user can set things right there.
-std::optional<int> PlayFromTheDesktop(const pelmora::LaunchSettings& settings,
-                                      pelmora::MessageBoxService& messages,
-                                      pelmora::ProgramStarter& consolePrograms,
-                                      pelmora::QtTerminalLauncher& terminals) {
-    const auto tell = [&messages](const char* text) {
-        messages.Show(nullptr, QString::fromUtf8(text), QString::fromLatin1(pelmora::kErrorTitle));
-    };
-    if (settings.mainPlayerPath.empty()) {
-        tell(pelmora::kLocatePelmoraMessage);
-        return std::nullopt;
-    }
-    if (settings.musicFilePath.empty()) {
-        tell(pelmora::kNoSpcFileMessage);
-        return std::nullopt;
-    }
-    switch (consolePrograms.Start(pelmora::PelmoraLoaderModule::BuildLaunchCommand(settings))) {
-        case pelmora::StartResult::NotFound:
-            tell(pelmora::kPelmoraNotFoundMessage);
-            return std::nullopt;
-        case pelmora::StartResult::Failed:
-            return 1;
-        case pelmora::StartResult::Started:
-            break;
-    }
-    if (terminals.Watching()) {
-        QEventLoop watch;
-        QObject::connect(&terminals, &pelmora::QtTerminalLauncher::WatchEnded, &watch,
-                         &QEventLoop::quit);
-        watch.exec();
-    }
-    return 0;
+// Connects to the display, with the handler above for just that time, and sets the style and
+// the dialog font before any widget exists. Qt is given the program's name alone: the
+// arguments are read already, and no file name may become one of Qt's own options.
+std::unique_ptr<QApplication> ConnectToTheDisplay(int& qtArgc, char* argv[]) {
+    const QtMessageHandler previousHandler = qInstallMessageHandler(TellWhenNoWindowCanOpen);
+    auto application = std::make_unique<QApplication>(qtArgc, argv);
+    qInstallMessageHandler(previousHandler);
+    QApplication::setStyle(new pelmora::DeferredIconStyle);
+    QApplication::setFont(pelmora::DialogFont());
+    return application;
 }
 
 }  // namespace
@@ -118,39 +119,28 @@ int main(int argc, char* argv[]) {
     if (toPlay && pelmora::InATerminal()) {
         return pelmora::PlayInThisTerminal(*toPlay);
     }
-    // Started programs get the environment the loader was started with, not the variables
-    // it sets below for its own start-up.
-    const std::vector<std::string> startedEnvironment = pelmora::ProcessEnvironment();
-    // The environment is settled before the second thread below starts reading it.
-    ChoosePlatformForTheDesktop();
-    LeaveOutOpenGl();
-    // Fontconfig reads its configuration and lists every font the first time Qt needs a
-    // font, a third of the work before the first frame. Begun on a second thread while Qt
-    // connects to the display, it is done when the window needs it; Qt touches fontconfig
-    // only after the join, when the window lays out its first text.
-    std::thread fontConfiguration([] { FcInit(); });
-    // Only the program's name: the arguments are read already, and no file name may become
-    // one of Qt's own options. Qt's environment variables still apply.
+
+    StartUpBeforeQt startUp;
     int qtArgc = 1;
-    const QtMessageHandler previousHandler = qInstallMessageHandler(TellWhenNoWindowCanOpen);
-    QApplication application(qtArgc, argv);
-    qInstallMessageHandler(previousHandler);
-    QApplication::setStyle(new pelmora::DeferredIconStyle);
-    QApplication::setFont(pelmora::DialogFont());
+    const std::unique_ptr<QApplication> application = ConnectToTheDisplay(qtArgc, argv);
+
+    // The platform services, built once: Pelmora in a terminal window, the tracker directly,
+    // both with the environment the loader was started with.
     pelmora::QtMessageBox messages;
     pelmora::QtFilePicker files;
-    pelmora::QtProgramStarter programs(startedEnvironment);
-    pelmora::QtTerminalLauncher terminals(messages, startedEnvironment);
+    pelmora::DetachedStarter programs(pelmora::RealSystem(), startUp.StartedEnvironment());
+    pelmora::QtTerminalLauncher terminals(messages, startUp.StartedEnvironment());
     pelmora::TerminalStarter consolePrograms(programs, terminals, pelmora::RealSystem());
-    fontConfiguration.join();
+    startUp.FontsRead();
+
     if (toPlay) {
-        if (const std::optional<int> status =
-                PlayFromTheDesktop(toPlay->settings, messages, consolePrograms, terminals)) {
+        if (const std::optional<int> status = pelmora::PlayFromTheDesktop(
+                toPlay->settings, {messages, consolePrograms, terminals, pelmora::RealSystem()})) {
             return *status;
         }
     }
-    pelmora::FrmMain window(pelmora::FrmMainServices{messages, files, programs, consolePrograms,
-                                                     pelmora::SettingsFilePath()});
+    pelmora::FrmMain window({messages, files, programs, consolePrograms, pelmora::RealSystem(),
+                             pelmora::SettingsFilePath()});
     if (!commandLine.musicFile.isEmpty()) {
         window.OpenMusicFile(commandLine.musicFile);
     }

@@ -27,12 +27,12 @@ int main(int argc, char* argv[]) {
     }
     pelmora::QtMessageBox messages;
     pelmora::QtFilePicker files;
-    pelmora::QtProgramStarter programs;
+    pelmora::DetachedStarter programs(pelmora::RealSystem(), pelmora::ProcessEnvironment());
 
     QElapsedTimer timer;
     timer.start();
-    pelmora::FrmMain window(
-        pelmora::FrmMainServices{messages, files, programs, programs, settingsFile});
+    pelmora::FrmMain window(pelmora::FrmMainServices{messages, files, programs, programs,
+                                                     pelmora::RealSystem(), settingsFile});
     window.show();
     QApplication::processEvents();
     std::printf("start-up with a 50 MB junk settings file: %.1f ms\n",

@@ -3,26 +3,82 @@
 namespace pelmora {
 namespace {
 
-StartResult PromptThenStartMainPlayer(LaunchHost& host, ProgramStarter& starter) {
-    if (host.CurrentSettings().mainPlayerPath.empty()) {
-        host.ShowError(kLocatePelmoraMessage);
-        host.BrowseMainPlayer();
-        host.RecomposeCommandLine();
+// Tells that a path is missing, then opens its picker and recomposes the line.
+void AskFor(LaunchHost& host, const char* message, void (LaunchHost::*browse)()) {
+    host.ShowError(message);
+    (host.*browse)();
+    host.RecomposeCommandLine();
+}
+
+StartResult AskThenStartMainPlayer(LaunchHost& host, ProgramStarter& starter,
+                                   const SystemView& system) {
+    if (LacksPelmora(host.CurrentSettings())) {
+        AskFor(host, kLocatePelmoraMessage, &LaunchHost::BrowseMainPlayer);
     }
-    if (host.CurrentSettings().musicFilePath.empty()) {
-        host.ShowError(kNoSpcFileMessage);
-        host.BrowseSPCFile();
-        host.RecomposeCommandLine();
+    if (LacksSong(host.CurrentSettings())) {
+        AskFor(host, kNoSpcFileMessage, &LaunchHost::BrowseSPCFile);
     }
-    return starter.Start(PelmoraLoaderModule::BuildLaunchCommand(host.CurrentSettings()));
+    const LaunchDecision decision = DecideLaunch(host.CurrentSettings(), system);
+    if (!decision.command) {
+        return StartResult::NotFound;
+    }
+    return starter.Start(*decision.command);
 }
 
 }  // namespace
 
-void RunMainPlayer(LaunchHost& host, ProgramStarter& starter) {
+bool LacksPelmora(const LaunchSettings& settings) {
+    return settings.mainPlayerPath.empty();
+}
+
+bool LacksSong(const LaunchSettings& settings) {
+    return settings.musicFilePath.empty();
+}
+
+LaunchDecision DecideLaunch(const LaunchSettings& settings, const SystemView& system) {
+    LaunchDecision decision{LaunchVerdict::Ready, std::nullopt};
+    if (const std::optional<std::string> found = FindProgram(settings.mainPlayerPath, system)) {
+        decision.command = PelmoraLoaderModule::BuildLaunchCommand(settings);
+        decision.command->program = *found;
+    }
+    if (LacksPelmora(settings)) {
+        decision.verdict = LaunchVerdict::PelmoraNotLocated;
+    } else if (LacksSong(settings)) {
+        decision.verdict = LaunchVerdict::NoSong;
+    } else if (!decision.command) {
+        decision.verdict = LaunchVerdict::PelmoraNotFound;
+    }
+    return decision;
+}
+
+std::string VerdictMessage(LaunchVerdict verdict) {
+    switch (verdict) {
+        case LaunchVerdict::PelmoraNotLocated:
+            return kLocatePelmoraMessage;
+        case LaunchVerdict::NoSong:
+            return kNoSpcFileMessage;
+        case LaunchVerdict::PelmoraNotFound:
+            return kPelmoraNotFoundMessage;
+        case LaunchVerdict::Ready:
+            break;
+    }
+    return {};
+}
+
+StartResult DetachedStarter::Start(const LaunchCommand& command) {
+    const std::optional<std::string> program = FindProgram(command.program, system_);
+    if (!program) {
+        return StartResult::NotFound;
+    }
+    LaunchCommand found = command;
+    found.program = *program;
+    return StartDetached(ExecPlan(found, environment_));
+}
+
+void RunMainPlayer(LaunchHost& host, ProgramStarter& starter, const SystemView& system) {
     StartResult result = StartResult::Failed;
     try {
-        result = PromptThenStartMainPlayer(host, starter);
+        result = AskThenStartMainPlayer(host, starter, system);
     } catch (...) {
         // A failure inside a picker or the start abandons the run without a message.
         return;

@@ -90,11 +90,4 @@ std::optional<std::string> FollowLinks(const std::string& path, const SystemView
     return std::nullopt;
 }
 
-CStringArray::CStringArray(std::vector<std::string> strings) : strings_(std::move(strings)) {
-    for (std::string& text : strings_) {
-        pointers_.push_back(text.data());
-    }
-    pointers_.push_back(nullptr);
-}
-
 }  // namespace pelmora

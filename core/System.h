@@ -31,15 +31,4 @@ std::optional<std::string> FindProgram(const std::string& name, const SystemView
 // make them; that file need not exist. Nothing for a loop or a chain too long to follow.
 std::optional<std::string> FollowLinks(const std::string& path, const SystemView& system);
 
-// A list of strings as the null-terminated array of pointers that execv and execve take.
-class CStringArray {
-  public:
-    explicit CStringArray(std::vector<std::string> strings);
-    char* const* data() const { return pointers_.data(); }
-
-  private:
-    std::vector<std::string> strings_;
-    std::vector<char*> pointers_;
-};
-
 }  // namespace pelmora

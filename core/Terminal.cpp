@@ -185,25 +185,18 @@ std::string TerminalFailedMessage(const Terminal& terminal, int waitStatus) {
             ? "was stopped by signal " + std::to_string(WTERMSIG(waitStatus))
             : "ended at once with status " + std::to_string(WEXITSTATUS(waitStatus));
     return "The terminal " + named + " " + how +
-           ", so Pelmora could not be shown.\r\n\r\nChoose another terminal with the " +
+           ", so Pelmora could not be shown.\n\nChoose another terminal with the " +
            kTerminalVariable +
-           " variable, or for the whole desktop with:\r\nupdate-alternatives --config "
+           " variable, or for the whole desktop with:\nupdate-alternatives --config "
            "x-terminal-emulator";
 }
 
 StartResult TerminalStarter::Start(const LaunchCommand& command) {
-    // The terminal itself would start whatever the program is, so check the program first.
-    const std::optional<std::string> program = FindProgram(command.program, system_);
-    if (!program) {
-        return StartResult::NotFound;
-    }
     const std::optional<Terminal> terminal = FindTerminal(system_);
     if (!terminal) {
         return direct_.Start(command);
     }
-    LaunchCommand found = command;
-    found.program = *program;
-    return terminals_.StartTerminal(*terminal, InTerminal(*terminal, found));
+    return terminals_.StartTerminal(*terminal, InTerminal(*terminal, command));
 }
 
 }  // namespace pelmora

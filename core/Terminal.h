@@ -44,8 +44,9 @@ class TerminalLauncher {
     virtual StartResult StartTerminal(const Terminal& terminal, const LaunchCommand& command) = 0;
 };
 
-// Starts a console program in a terminal window, or directly when there is no terminal.
-// A program that cannot be run is reported before any terminal opens.
+// Starts a console program in a terminal window, or directly when there is no terminal. The
+// program comes as the launch decision found it, so that no terminal opens for a program
+// that cannot run.
 class TerminalStarter : public ProgramStarter {
   public:
     TerminalStarter(ProgramStarter& direct, TerminalLauncher& terminals, SystemView system)

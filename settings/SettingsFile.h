@@ -1,17 +1,37 @@
 // The settings file: 18 lines of bytes ending in CR LF holding the 21 items of LaunchSettings.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "core/LaunchSettings.h"
 
 namespace pelmora {
 
 inline constexpr int kSettingsItemCount = 21;
+
+// Where an item lives in the record. A voice is named by its index into voiceOff.
+struct VoiceIndex {
+    std::size_t index;
+
+    friend bool operator==(VoiceIndex, VoiceIndex) = default;
+};
+using SettingsField = std::variant<std::string LaunchSettings::*, int LaunchSettings::*,
+                                   CheckState LaunchSettings::*, VoiceIndex>;
+
+// The field of every item, in file order: item n is at n - 1. The one list of item places;
+// the window applies a read in this order, and the load rules name items by it.
+const std::array<SettingsField, kSettingsItemCount>& SettingsItemFields();
+
+// The number (1 to 21) of the item that keeps a field.
+int ItemNumber(std::string LaunchSettings::*field);
+int ItemNumber(CheckState LaunchSettings::*field);
+int ItemNumber(VoiceIndex voice);
 
 // The longest string value the file keeps, far above any path: a longer one is refused by
 // the writer and ends the reading.
@@ -59,7 +79,6 @@ int ParseSettings(std::string_view text, LaunchSettings& settings);
 // file exists but cannot be read, unreadable says why; otherwise it is left empty.
 int ReadSettings(const std::filesystem::path& file, LaunchSettings& settings,
                  std::string& unreadable);
-int ReadSettings(const std::filesystem::path& file, LaunchSettings& settings);
 
 // What the window holds once it has applied a read of the file over `before`, item by item
 // as the user's own edits: the items read; "All", when it changed, copied into the voices

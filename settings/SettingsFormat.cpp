@@ -8,15 +8,8 @@
 namespace pelmora {
 namespace {
 
-// Where an item lives in the record. A voice is named by its index into voiceOff.
-struct VoiceIndex {
-    std::size_t index;
-};
-using ItemField = std::variant<std::string LaunchSettings::*, int LaunchSettings::*,
-                               CheckState LaunchSettings::*, VoiceIndex>;
-
 struct SettingsItem {
-    ItemField field;
+    SettingsField field;
     bool endsLine;
 };
 
@@ -199,7 +192,7 @@ class ItemReader {
 };
 
 // Reads one item into its field; false ends the reading with the field unchanged.
-bool ReadItem(ItemReader& reader, const ItemField& field, LaunchSettings& settings) {
+bool ReadItem(ItemReader& reader, const SettingsField& field, LaunchSettings& settings) {
     const auto readCheck = [&reader](CheckState& target) {
         const std::optional<int> value = reader.ReadInteger();
         if (!value || !IsCheckState(*value)) {
@@ -231,7 +224,42 @@ bool ReadItem(ItemReader& reader, const ItemField& field, LaunchSettings& settin
         field);
 }
 
+// The item that keeps a field, counted from 1; 0 for none.
+template <class Field>
+int NumberOf(const Field& field) {
+    for (std::size_t at = 0; at < kItems.size(); ++at) {
+        const Field* held = std::get_if<Field>(&kItems[at].field);
+        if (held != nullptr && *held == field) {
+            return static_cast<int>(at) + 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
+
+const std::array<SettingsField, kSettingsItemCount>& SettingsItemFields() {
+    static const std::array<SettingsField, kSettingsItemCount> fields = [] {
+        std::array<SettingsField, kSettingsItemCount> inOrder;
+        for (std::size_t at = 0; at < kItems.size(); ++at) {
+            inOrder[at] = kItems[at].field;
+        }
+        return inOrder;
+    }();
+    return fields;
+}
+
+int ItemNumber(std::string LaunchSettings::*field) {
+    return NumberOf(field);
+}
+
+int ItemNumber(CheckState LaunchSettings::*field) {
+    return NumberOf(field);
+}
+
+int ItemNumber(VoiceIndex voice) {
+    return NumberOf(voice);
+}
 
 std::optional<ValueProblem> ProblemKeeping(std::string_view value) {
     if (value.find_first_of("\r\n") != std::string_view::npos) {

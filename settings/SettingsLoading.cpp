@@ -8,11 +8,6 @@
 namespace pelmora {
 namespace {
 
-constexpr int kAllVoicesItem = 5;
-constexpr int kFirstVoiceItem = 6;
-constexpr int kFrequencyItem = 16;
-constexpr int kUpdateRateItem = 17;
-
 // The text as a box of that many characters keeps it: whole UTF-8 characters, those beyond
 // the basic plane counting two, as the window's UTF-16 text does.
 std::string CutToLength(const std::string& text, std::size_t length) {
@@ -37,17 +32,19 @@ LaunchSettings SettingsAsApplied(const LaunchSettings& before, const LaunchSetti
     LaunchSettings applied = read;
     // Applied before the voices, a changed "All" reaches all eight; the voices read after it
     // take their own states.
-    if (itemsRead >= kAllVoicesItem && read.allVoicesOff != before.allVoicesOff) {
+    const auto wasRead = [itemsRead](int item) { return item <= itemsRead; };
+    if (wasRead(ItemNumber(&LaunchSettings::allVoicesOff)) &&
+        read.allVoicesOff != before.allVoicesOff) {
         for (std::size_t voice = 0; voice < applied.voiceOff.size(); ++voice) {
-            if (kFirstVoiceItem + static_cast<int>(voice) > itemsRead) {
+            if (!wasRead(ItemNumber(VoiceIndex{voice}))) {
                 applied.voiceOff[voice] = read.allVoicesOff;
             }
         }
     }
-    if (itemsRead >= kFrequencyItem) {
+    if (wasRead(ItemNumber(&LaunchSettings::frequency))) {
         applied.frequency = CutToLength(read.frequency, kFrequencyLength);
     }
-    if (itemsRead >= kUpdateRateItem) {
+    if (wasRead(ItemNumber(&LaunchSettings::updateRate))) {
         applied.updateRate = CutToLength(read.updateRate, kUpdateRateLength);
         if (const std::optional<std::string> clamped = ClampedUpdateRate(applied.updateRate)) {
             applied.updateRate = *clamped;

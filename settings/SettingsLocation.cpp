@@ -1,18 +1,6 @@
 // Where the settings file lives on this system.
 #include "settings/SettingsFile.h"
 
-#ifdef _WIN32
-
-namespace pelmora {
-
-std::filesystem::path SettingsFilePath() {
-    return "c:\\windows\\pelmoral.cfg";
-}
-
-}  // namespace pelmora
-
-#else
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -49,5 +37,3 @@ fs::path SettingsFilePath() {
 }
 
 }  // namespace pelmora
-
-#endif

@@ -163,11 +163,6 @@ int ReadSettings(const fs::path& file, LaunchSettings& settings, std::string& un
     return ParseSettings(text, settings);
 }
 
-int ReadSettings(const fs::path& file, LaunchSettings& settings) {
-    std::string unreadable;
-    return ReadSettings(file, settings, unreadable);
-}
-
 WriteResult WriteSettings(const fs::path& file, const LaunchSettings& settings) {
     if (const std::optional<UnkeepableValue> refused = FindUnkeepableValue(settings)) {
         return {refused, {}};

@@ -22,6 +22,7 @@
 #include "core/PelmoraLoaderModule.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeProgramStarter.h"
+#include "fakes/FakeSystem.h"
 #include "settings/SettingsFile.h"
 #include "support/Files.h"
 #include "ui/FrmMain.h"
@@ -101,6 +102,9 @@ class FrmMainTest : public QObject {
     std::unique_ptr<FakeFilePicker> files_;
     std::unique_ptr<FakeProgramStarter> programs_;         // the tracker
     std::unique_ptr<FakeProgramStarter> consolePrograms_;  // Pelmora
+    // Pelmora is found where the tests put it, under /opt, or as "pelmora" on PATH.
+    testing_fakes::FakeSystem system_{
+        {{"PATH", "/b"}}, {"/opt/pelmora", "/opt/My Player/pelmora", "/b/pelmora"}, {}};
     std::unique_ptr<FrmMain> window_;
 
     std::filesystem::path SettingsFile() const {
@@ -108,8 +112,8 @@ class FrmMainTest : public QObject {
     }
 
     FrmMain& Open(const std::filesystem::path& settingsFile) {
-        window_ = std::make_unique<FrmMain>(
-            FrmMainServices{*messages_, *files_, *programs_, *consolePrograms_, settingsFile});
+        window_ = std::make_unique<FrmMain>(FrmMainServices{
+            *messages_, *files_, *programs_, *consolePrograms_, system_.View(), settingsFile});
         return *window_;
     }
     FrmMain& Open() { return Open(SettingsFile()); }
@@ -454,7 +458,7 @@ void FrmMainTest::commandLineLabelIsPlainSelectableAndWraps() {
 void FrmMainTest::withoutSettingsFileTheDefaultsShow() {
     FrmMain& window = Open();
     QCOMPARE(Shown(), QStringLiteral("None"));
-    QVERIFY(window.CmdLine().empty());
+    QCOMPARE(Shown(), QStringLiteral("None"));
     QVERIFY(Find<QRadioButton>("OptGUI(1)")->isChecked());
     QCOMPARE(Check("ChkIT")->checkState(), Qt::Checked);
     QCOMPARE(Text("txtUpdateRate")->text(), QStringLiteral("100"));
@@ -486,7 +490,7 @@ void FrmMainTest::settingsFileWithPathsReachesBoxesDialogsAndLine() {
     QCOMPARE(Text("txtplayerfile")->text(), QStringLiteral("/usr/bin/tracker"));
     QCOMPARE(window.CurrentSettings(), saved);
     QCOMPARE(Shown(), ShownText(PelmoraLoaderModule::BuildCommandLine(saved)));
-    QCOMPARE(window.CmdLine(), PelmoraLoaderModule::BuildCommandLine(saved));
+    QCOMPARE(Shown(), ShownText(PelmoraLoaderModule::BuildCommandLine(saved)));
 
     // The dialogs hold the same paths: each proposes its path when opened and cancelled.
     Click("CmdLOADEXE");
@@ -533,10 +537,10 @@ void FrmMainTest::loadedUpdateRateIsClampedAndBadGuiModeIgnored() {
     Spit(SettingsFile(),
          "/p\r\n/m\r\n\r\n 7 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n"
          " 0 \r\n 0 \r\n 0 \r\n\r\n\r\n22050\r\n150\r\n 0  0  0  1 \r\n");
-    FrmMain& window = Open();
+    Open();
     QCOMPARE(Text("txtUpdateRate")->text(), QStringLiteral("100"));
     QVERIFY(Find<QRadioButton>("OptGUI(1)")->isChecked());
-    QCOMPARE(window.CmdLine(), std::string("/p -i -g  1 -u 100 -f 22050 -t 0:00 /m"));
+    QCOMPARE(Shown(), QStringLiteral("/p -i -g  1 -u 100 -f 22050 -t 0:00 /m"));
 }
 
 void FrmMainTest::fiftyMegabytesOfJunkShowTheDefaults() {
@@ -557,7 +561,7 @@ void FrmMainTest::typingAPathRecomposesAtEveryKeystroke() {
     QTest::keyClicks(player, QStringLiteral(" b"));
     QCOMPARE(Shown(), QStringLiteral("a b -i -g  1 -u 100 -f 22050 -t 0:00 "));
     QTest::keyClicks(Text("txtSPCFile"), QStringLiteral("s"));
-    QCOMPARE(window.CmdLine(), std::string("a b -i -g  1 -u 100 -f 22050 -t 0:00 s"));
+    QCOMPARE(Shown(), QStringLiteral("a b -i -g  1 -u 100 -f 22050 -t 0:00 s"));
     QCOMPARE(window.CurrentSettings().mainPlayerPath, std::string("a b"));
 }
 
@@ -699,9 +703,10 @@ void FrmMainTest::aPastedMegabytePathIsKeptWhole() {
     Text("txtSPCFile")->insert(path);
     QCOMPARE(Text("txtSPCFile")->text(), path);
     QCOMPARE(window.CurrentSettings().musicFilePath, path.toStdString());
-    QVERIFY(window.CmdLine().ends_with(path.toStdString()));
-    QVERIFY(window.CmdLine().starts_with(" -i -g  1"));
-    QVERIFY(QString::fromStdString(window.CmdLine()).startsWith(Shown()));
+    const std::string line = PelmoraLoaderModule::BuildCommandLine(window.CurrentSettings());
+    QVERIFY(line.ends_with(path.toStdString()));
+    QVERIFY(Shown().startsWith(QStringLiteral(" -i -g  1")));
+    QVERIFY(QString::fromStdString(line).startsWith(Shown()));
     QVERIFY(Shown().size() >= 4096);
 }
 
@@ -762,9 +767,9 @@ void FrmMainTest::pickingAMusicFileFillsTheBoxAndTheLine() {
 }
 
 void FrmMainTest::cancelledPickersChangeNothing() {
-    FrmMain& window = OpenShown();
+    OpenShown();
     QTest::keyClicks(Text("txtSPCFile"), QStringLiteral("/typed.spc"));
-    const std::string line = window.CmdLine();
+    const QString line = Shown();
     Click("CmdLoadSPC");
     Click("CmdLOADEXE");
     Click("cmdPlayerBrowse");
@@ -773,7 +778,7 @@ void FrmMainTest::cancelledPickersChangeNothing() {
     QCOMPARE(Text("txtSPCFile")->text(), QStringLiteral("/typed.spc"));
     QCOMPARE(Text("txtSPCEXE")->text(), QString());
     QCOMPARE(Text("txtplayerfile")->text(), QString());
-    QCOMPARE(window.CmdLine(), line);
+    QCOMPARE(Shown(), line);
 }
 
 void FrmMainTest::trackerPickerLeavesTheLineAlone() {
@@ -892,15 +897,15 @@ void FrmMainTest::playerNotFoundIsReportedAndValuesStay() {
     Text("txtSPCEXE")->setText(QStringLiteral("/nowhere/pelmora"));
     Text("txtSPCFile")->setText(QStringLiteral("/songs/a.spc"));
     const LaunchSettings before = window.CurrentSettings();
-    const std::string line = window.CmdLine();
-    consolePrograms_->result = StartResult::NotFound;
+    const QString line = Shown();
     QTest::keyClick(&window, Qt::Key_F5);
+    QVERIFY(consolePrograms_->started.empty());
     QCOMPARE(messages_->shown.size(), 1u);
     QCOMPARE(messages_->shown[0].title, QStringLiteral("Doh!"));
     QCOMPARE(messages_->shown[0].text,
              QStringLiteral("Pelmora/SPC file not found or incorrect executable!"));
     QCOMPARE(window.CurrentSettings(), before);
-    QCOMPARE(window.CmdLine(), line);
+    QCOMPARE(Shown(), line);
     QVERIFY(window.isVisible());
 }
 
@@ -970,7 +975,7 @@ void FrmMainTest::windowHoldsWhatAStartWithoutItLoads() {
     Spit(SettingsFile(), file.toStdString());
     const FrmMain& window = Open();
     QCOMPARE(window.CurrentSettings(), LoadSettings(SettingsFile()).settings);
-    QCOMPARE(window.CmdLine().empty(), LoadSettings(SettingsFile()).itemsRead == 0);
+    QCOMPARE(Shown() == QStringLiteral("None"), LoadSettings(SettingsFile()).itemsRead == 0);
 }
 
 // ---- Saving and ending ----
@@ -1021,9 +1026,9 @@ void FrmMainTest::saveAndExitSavesThenCloses() {
     QTest::keyClick(music, Qt::Key_X, Qt::ControlModifier);  // save and exit, not cut
     QVERIFY(!window.isVisible());
     QCOMPARE(music->text(), QStringLiteral("/songs/x.spc"));
-    LaunchSettings read;
-    QCOMPARE(ReadSettings(SettingsFile(), read), kSettingsItemCount);
-    QCOMPARE(read.musicFilePath, std::string("/songs/x.spc"));
+    const LoadedSettings read = LoadSettings(SettingsFile());
+    QCOMPARE(read.itemsRead, kSettingsItemCount);
+    QCOMPARE(read.settings.musicFilePath, std::string("/songs/x.spc"));
 }
 
 void FrmMainTest::failedSaveSaysSoAndKeepsTheWindowOpen() {

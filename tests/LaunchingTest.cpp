@@ -8,11 +8,13 @@
 
 #include "core/Launching.h"
 #include "fakes/FakeProgramStarter.h"
+#include "fakes/FakeSystem.h"
 
 namespace pelmora {
 namespace {
 
 using testing_fakes::FakeProgramStarter;
+using testing_fakes::FakeSystem;
 
 // A window stand-in that logs each step and lets a picker choose, cancel or throw.
 class RecordingHost : public LaunchHost {
@@ -46,15 +48,18 @@ class RecordingHost : public LaunchHost {
 
 class LaunchingTest : public testing::Test {
   protected:
+    void Run() { RunMainPlayer(host, starter, system.View()); }
+
     RecordingHost host;
     FakeProgramStarter starter;
+    FakeSystem system{{{"PATH", "/a:/b"}}, {"/opt/pelmora", "/b/pelmora"}, {}};
 };
 
 TEST_F(LaunchingTest, BothPathsSetStartsAtOnceAndAgain) {
     host.settings.mainPlayerPath = "/opt/pelmora";
     host.settings.musicFilePath = "/songs/missing.spc";
-    RunMainPlayer(host, starter);
-    RunMainPlayer(host, starter);
+    Run();
+    Run();
 
     EXPECT_TRUE(host.log.empty());
     ASSERT_EQ(starter.started.size(), 2u);
@@ -64,7 +69,7 @@ TEST_F(LaunchingTest, BothPathsSetStartsAtOnceAndAgain) {
 
 TEST_F(LaunchingTest, MissingPathsArePromptedPlayerFirstThenMusic) {
     host.picks = {"/opt/pelmora", "/songs/a.spc"};
-    RunMainPlayer(host, starter);
+    Run();
 
     const std::vector<std::string> expected{
         std::string("message: ") + kLocatePelmoraMessage, "pick player", "recompose",
@@ -78,7 +83,7 @@ TEST_F(LaunchingTest, MissingPathsArePromptedPlayerFirstThenMusic) {
 TEST_F(LaunchingTest, CancelledMusicPickerStillStartsWithoutAMusicArgument) {
     host.settings.mainPlayerPath = "/opt/pelmora";
     host.picks = {""};
-    RunMainPlayer(host, starter);
+    Run();
 
     ASSERT_EQ(starter.started.size(), 1u);
     EXPECT_EQ(starter.started[0].arguments.back(), "0:00");
@@ -87,36 +92,99 @@ TEST_F(LaunchingTest, CancelledMusicPickerStillStartsWithoutAMusicArgument) {
 TEST_F(LaunchingTest, ProgramNotFoundIsReportedOnce) {
     host.settings.mainPlayerPath = "/nowhere/pelmora";
     host.settings.musicFilePath = "/songs/a.spc";
-    starter.result = StartResult::NotFound;
     const LaunchSettings before = host.settings;
-    RunMainPlayer(host, starter);
+    Run();
 
+    EXPECT_TRUE(starter.started.empty());
     EXPECT_EQ(host.log,
               std::vector<std::string>{std::string("message: ") + kPelmoraNotFoundMessage});
     EXPECT_EQ(host.settings, before);
+
+    // Found, but its start still finds no program to run (it went between the two).
+    host.log.clear();
+    host.settings.mainPlayerPath = "/opt/pelmora";
+    starter.result = StartResult::NotFound;
+    Run();
+    EXPECT_EQ(host.log,
+              std::vector<std::string>{std::string("message: ") + kPelmoraNotFoundMessage});
 }
 
 TEST_F(LaunchingTest, CancelledPlayerPickerEndsInNotFound) {
     host.settings.musicFilePath = "/songs/a.spc";
-    starter.result = StartResult::NotFound;
     host.picks = {""};
-    RunMainPlayer(host, starter);
+    Run();
 
-    ASSERT_EQ(starter.started.size(), 1u);
-    EXPECT_EQ(starter.started[0].program, "");
+    EXPECT_TRUE(starter.started.empty());
     EXPECT_EQ(host.log.back(), std::string("message: ") + kPelmoraNotFoundMessage);
 }
+
+TEST_F(LaunchingTest, PelmoraIsStartedAsFoundOnPath) {
+    host.settings.mainPlayerPath = "pelmora";
+    host.settings.musicFilePath = "/songs/a.spc";
+    Run();
+
+    ASSERT_EQ(starter.started.size(), 1u);
+    EXPECT_EQ(starter.started[0].program, "/b/pelmora");
+    EXPECT_TRUE(host.log.empty());
+}
+
+struct DecisionCase {
+    const char* name;
+    std::string player, song;
+    LaunchVerdict verdict;
+    std::string found;  // the program of the command, "" for none
+    std::string message;
+};
+
+// Only /opt/pelmora and /b/pelmora are executable files; PATH is /a:/b.
+const DecisionCase kDecisions[] = {
+    {"Ready", "/opt/pelmora", "/s.spc", LaunchVerdict::Ready, "/opt/pelmora", ""},
+    {"ReadyOnPath", "pelmora", "/s.spc", LaunchVerdict::Ready, "/b/pelmora", ""},
+    {"NotLocated", "", "/s.spc", LaunchVerdict::PelmoraNotLocated, "", kLocatePelmoraMessage},
+    {"NotLocatedComesFirst", "", "", LaunchVerdict::PelmoraNotLocated, "", kLocatePelmoraMessage},
+    {"NoSong", "/opt/pelmora", "", LaunchVerdict::NoSong, "/opt/pelmora", kNoSpcFileMessage},
+    {"NoSongBeforeNotFound", "/nowhere/pelmora", "", LaunchVerdict::NoSong, "", kNoSpcFileMessage},
+    {"NotFound", "/nowhere/pelmora", "/s.spc", LaunchVerdict::PelmoraNotFound, "",
+     kPelmoraNotFoundMessage},
+    {"FolderIsNotFound", "/opt", "/s.spc", LaunchVerdict::PelmoraNotFound, "",
+     kPelmoraNotFoundMessage},
+    {"RelativeIsNotLookedUp", "bin/pelmora", "/s.spc", LaunchVerdict::PelmoraNotFound, "",
+     kPelmoraNotFoundMessage},
+};
+
+class DecideLaunchTest : public testing::TestWithParam<DecisionCase> {};
+
+// F5's order, the one decision of every start: located, then a song, then found.
+TEST_P(DecideLaunchTest, AnswersInF5sOrderWithPelmoraAsFound) {
+    const FakeSystem system{{{"PATH", "/a:/b"}}, {"/opt/pelmora", "/b/pelmora"}, {}};
+    LaunchSettings settings;
+    settings.mainPlayerPath = GetParam().player;
+    settings.musicFilePath = GetParam().song;
+    const LaunchDecision decision = DecideLaunch(settings, system.View());
+    EXPECT_EQ(decision.verdict, GetParam().verdict);
+    EXPECT_EQ(VerdictMessage(decision.verdict), GetParam().message);
+    if (GetParam().found.empty()) {
+        EXPECT_FALSE(decision.command);
+    } else {
+        LaunchCommand expected = PelmoraLoaderModule::BuildLaunchCommand(settings);
+        expected.program = GetParam().found;
+        EXPECT_EQ(decision.command, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, DecideLaunchTest, testing::ValuesIn(kDecisions),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(LaunchingTest, OtherFailuresEndTheRunSilently) {
     host.settings.mainPlayerPath = "/opt/pelmora";
     host.settings.musicFilePath = "/songs/a.spc";
     starter.result = StartResult::Failed;
-    EXPECT_NO_THROW(RunMainPlayer(host, starter));
+    EXPECT_NO_THROW(Run());
     EXPECT_TRUE(host.log.empty());
 
     host.settings.musicFilePath.clear();
     host.pickerThrows = true;
-    EXPECT_NO_THROW(RunMainPlayer(host, starter));
+    EXPECT_NO_THROW(Run());
     EXPECT_EQ(host.log.back(), "pick music");
     EXPECT_EQ(starter.started.size(), 1u);  // only the first run reached a start
 }

@@ -40,6 +40,7 @@ const RefusalCase kRefusals[] = {
      "Pelmora/SPC file not found or incorrect executable!"},
     {"NoSong", "pelmora", "", 2, "No SPC file selected!"},
     {"PlayerFirstAsF5Asks", "", "", 127, "You need to locate Pelmora to run it!"},
+    {"SongBeforeFindingThePlayer", "/opt/absent", "", 2, "No SPC file selected!"},
 };
 
 class PlayHereRefusalTest : public testing::TestWithParam<RefusalCase> {};

@@ -1,5 +1,5 @@
-// The Qt platform services: real programs started without a shell, failures told apart,
-// and the file dialog's filters as the user sees them.
+// The Qt platform services: the message box, a terminal's short watch told through the event
+// loop, and the file dialog's filters as the user sees them.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,7 +17,6 @@
 
 #include <QSignalSpy>
 
-#include "core/PelmoraLoaderModule.h"
 #include "fakes/FakeDialogs.h"
 #include "ui/QtPlatformServices.h"
 
@@ -29,95 +28,7 @@ class QtPlatformServicesTest : public QObject {
   private:
     QTemporaryDir folder_;
 
-    // Writes an executable script that records its arguments, NUL-separated, beside itself.
-    QString RecordingProgram(const QString& folderName) {
-        const QString folder = folder_.filePath(folderName);
-        QDir().mkpath(folder);
-        const QString path = folder + QStringLiteral("/player's $(x); `y`.sh");
-        QFile script(path);
-        script.open(QIODevice::WriteOnly);
-        script.write(
-            "#!/bin/sh\n"
-            "out=\"$(dirname \"$0\")/arguments\"\n"
-            "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.part\"\n"
-            "mv \"$out.part\" \"$out\"\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
-    }
-
-    static QByteArray Joined(const std::vector<std::string>& arguments) {
-        QByteArray joined;
-        for (const std::string& argument : arguments) {
-            joined.append(argument.data(), static_cast<qsizetype>(argument.size()));
-            joined.append('\0');
-        }
-        return joined;
-    }
-
-    static QByteArray ReadAll(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
   private Q_SLOTS:
-    void startsTheArgumentListWithoutAShell() {
-        const QString program = RecordingProgram(QStringLiteral("Pelmora Dir"));
-        LaunchSettings settings;
-        settings.mainPlayerPath = program.toStdString();
-        settings.musicFilePath =
-            folder_.filePath(QStringLiteral("a b; $HOME \"q\" 'r'.spc")).toStdString();
-        settings.voiceOff[1] = CheckState::Checked;
-        const LaunchCommand command = PelmoraLoaderModule::BuildLaunchCommand(settings);
-
-        QtProgramStarter starter;
-        QCOMPARE(starter.Start(command), StartResult::Started);
-        const QString recorded = folder_.filePath(QStringLiteral("Pelmora Dir/arguments"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recorded), 10000);
-        QCOMPARE(ReadAll(recorded), Joined(command.arguments));
-    }
-
-    void trackerStartsWithNoArguments() {
-        const QString program = RecordingProgram(QStringLiteral("tracker dir"));
-        QtProgramStarter starter;
-        QCOMPARE(starter.Start({program.toStdString(), {}, {}}), StartResult::Started);
-        const QString recorded = folder_.filePath(QStringLiteral("tracker dir/arguments"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recorded), 10000);
-        QCOMPARE(ReadAll(recorded), QByteArray());
-    }
-
-    void aProgramNameIsLookedUpOnPath() {
-        QtProgramStarter starter;
-        QCOMPARE(starter.Start({"true", {}, {}}), StartResult::Started);
-    }
-
-    void unusableProgramFilesAreNotFound_data() {
-        QTest::addColumn<QString>("program");
-        const QString notExecutable = folder_.filePath(QStringLiteral("plain.txt"));
-        QFile plain(notExecutable);
-        plain.open(QIODevice::WriteOnly);
-        plain.write("not a program");
-        plain.close();
-        const QString noFormat = folder_.filePath(QStringLiteral("junk.bin"));
-        QFile junk(noFormat);
-        junk.open(QIODevice::WriteOnly);
-        junk.write("\x01\x02\x03 no known executable format");
-        junk.close();
-        junk.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-        QTest::newRow("missing") << folder_.filePath(QStringLiteral("absent"));
-        QTest::newRow("not executable") << notExecutable;
-        QTest::newRow("no valid executable") << noFormat;
-        QTest::newRow("folder") << folder_.path();
-        QTest::newRow("empty") << QString();
-        QTest::newRow("not on PATH") << QStringLiteral("pelmora-no-such-program");
-    }
-
-    void unusableProgramFilesAreNotFound() {
-        QFETCH(QString, program);
-        QtProgramStarter starter;
-        QCOMPARE(starter.Start({program.toStdString(), {"-g", "1"}, {}}), StartResult::NotFound);
-    }
-
     // Modal, no icon, OK alone, the text shown as plain text with its line ends.
     void messageBoxIsModalWithOkAloneAndNoIcon() {
         QMessageBox* seen = nullptr;

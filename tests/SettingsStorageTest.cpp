@@ -21,6 +21,12 @@ using testing_support::BinaryJunk;
 using testing_support::Slurp;
 using testing_support::Spit;
 
+// The items a read gave, where the test has no use for the reason a file was unreadable.
+int ReadSettings(const fs::path& file, LaunchSettings& settings) {
+    std::string unreadable;
+    return pelmora::ReadSettings(file, settings, unreadable);
+}
+
 // A fresh folder per test, removed afterwards (with its permissions restored first).
 class SettingsStorageTest : public testing::Test {
   protected:

@@ -5,45 +5,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "core/Terminal.h"
 #include "fakes/FakeProgramStarter.h"
+#include "fakes/FakeSystem.h"
 
 namespace pelmora {
 namespace {
 
 using testing_fakes::FakeProgramStarter;
+using testing_fakes::FakeSystem;
 using testing_fakes::FakeTerminalLauncher;
 using Arguments = std::vector<std::string>;
-
-// An environment, a set of executable files and symbolic links, with PATH at /a:/b unless a
-// test sets it. As stat does, the executable test follows links.
-struct FakeSystem {
-    std::map<std::string, std::string> environment{{"PATH", "/a:/b"}};
-    std::set<std::string> executables;
-    std::map<std::string, std::string> links;
-
-    SystemView View() const {
-        const auto readLink = [this](const std::string& path) -> std::optional<std::string> {
-            const auto found = links.find(path);
-            return found != links.end() ? std::optional(found->second) : std::nullopt;
-        };
-        return {[this](const std::string& name) -> std::optional<std::string> {
-                    const auto found = environment.find(name);
-                    return found != environment.end() ? std::optional(found->second) : std::nullopt;
-                },
-                [this, readLink](const std::string& path) {
-                    const std::optional<std::string> real =
-                        FollowLinks(path, {nullptr, nullptr, readLink});
-                    return real && executables.count(*real) > 0;
-                },
-                readLink};
-    }
-};
 
 const LaunchCommand kPelmora{"/opt/pelmora", {"-g", "2", "/songs/x.spc"}, "Pelmora - x.spc"};
 
@@ -224,8 +199,8 @@ TEST(TerminalFailedMessageTest, NamesTheTerminalHowItEndedAndTheWayOut) {
     const Terminal direct{"/usr/bin/qterminal", "qterminal", "", {"-e"}};
     const Terminal behindLinks{"/usr/bin/x-terminal-emulator", "qterminal", "", {"-e"}};
     const std::string wayOut =
-        ", so Pelmora could not be shown.\r\n\r\nChoose another terminal with the "
-        "PELMORA_LOADER_TERMINAL variable, or for the whole desktop with:\r\n"
+        ", so Pelmora could not be shown.\n\nChoose another terminal with the "
+        "PELMORA_LOADER_TERMINAL variable, or for the whole desktop with:\n"
         "update-alternatives --config x-terminal-emulator";
     EXPECT_EQ(TerminalFailedMessage(direct, 1 << 8),
               "The terminal qterminal ended at once with status 1" + wayOut);
@@ -267,76 +242,34 @@ TEST(InTerminalTest, NoTitleOptionWithoutATitle) {
     EXPECT_EQ(wrapped.arguments.front(), "-e");
 }
 
-struct PreCheckCase {
-    const char* name;
-    std::string program;
-};
-
-// Only /a/pelmora is an executable file; the rest are missing, folders or not executable,
-// which the system view reports alike.
-const PreCheckCase kNotRunnable[] = {
-    {"Empty", ""},
-    {"MissingFile", "/opt/absent/pelmora"},
-    {"Folder", "/a"},
-    {"NotExecutable", "/a/readme.txt"},
-    {"BareNameNotOnPath", "pelmora-absent"},
-    {"RelativePathNotLookedUp", "bin/pelmora"},
-};
-
-class PreCheckTest : public testing::TestWithParam<PreCheckCase> {};
-
-TEST_P(PreCheckTest, ReportsNotFoundAndOpensNoTerminal) {
+TEST(TerminalStarterTest, StartsTheProgramInTheTerminal) {
     FakeSystem system;
-    system.executables = {"/a/pelmora", "/b/xterm"};
-    FakeProgramStarter direct;
-    FakeTerminalLauncher terminals;
-    TerminalStarter starter(direct, terminals, system.View());
-    LaunchCommand command = kPelmora;
-    command.program = GetParam().program;
-    EXPECT_EQ(starter.Start(command), StartResult::NotFound);
-    EXPECT_TRUE(direct.started.empty());
-    EXPECT_TRUE(terminals.started.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(NotRunnable, PreCheckTest, testing::ValuesIn(kNotRunnable),
-                         [](const auto& info) { return info.param.name; });
-
-TEST(TerminalStarterTest, StartsTheFoundProgramInTheTerminal) {
-    FakeSystem system;
-    system.executables = {"/b/pelmora", "/a/xterm"};
+    system.executables = {"/a/xterm"};
     FakeProgramStarter direct;
     FakeTerminalLauncher terminals;
     terminals.result = StartResult::Failed;
     TerminalStarter starter(direct, terminals, system.View());
-    LaunchCommand bare = kPelmora;
-    bare.program = "pelmora";
 
-    EXPECT_EQ(starter.Start(bare), StartResult::Failed);  // the terminal's own result
+    EXPECT_EQ(starter.Start(kPelmora), StartResult::Failed);  // the terminal's own result
     EXPECT_TRUE(direct.started.empty());
     ASSERT_EQ(terminals.started.size(), 1u);
-    LaunchCommand found = kPelmora;
-    found.program = "/b/pelmora";
     const Terminal xterm{"/a/xterm", "xterm", "-T", {"-e"}};
     EXPECT_EQ(terminals.terminals[0], xterm);
-    EXPECT_EQ(terminals.started[0], InTerminal(xterm, found));
+    EXPECT_EQ(terminals.started[0], InTerminal(xterm, kPelmora));
 }
 
 TEST(TerminalStarterTest, WithoutATerminalOrWithNoneStartsDirectlyAsGiven) {
     FakeSystem system;
-    system.executables = {"/b/pelmora"};
     FakeProgramStarter direct;
     FakeTerminalLauncher terminals;
     TerminalStarter starter(direct, terminals, system.View());
-    LaunchCommand bare = kPelmora;
-    bare.program = "pelmora";
-    EXPECT_EQ(starter.Start(bare), StartResult::Started);
+    EXPECT_EQ(starter.Start(kPelmora), StartResult::Started);
 
     system.executables.insert("/b/xterm");
     system.environment["PELMORA_LOADER_TERMINAL"] = "none";
-    EXPECT_EQ(starter.Start(kPelmora), StartResult::NotFound);  // /opt/pelmora is not there
-    system.executables.insert("/opt/pelmora");
-    EXPECT_EQ(starter.Start(kPelmora), StartResult::Started);
-    EXPECT_EQ(direct.started, (std::vector<LaunchCommand>{bare, kPelmora}));
+    direct.result = StartResult::NotFound;
+    EXPECT_EQ(starter.Start(kPelmora), StartResult::NotFound);  // the direct start's own result
+    EXPECT_EQ(direct.started, (std::vector<LaunchCommand>{kPelmora, kPelmora}));
     EXPECT_TRUE(terminals.started.empty());
 }
 

@@ -15,13 +15,13 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
+#include <variant>
+
 #include "core/PelmoraLoaderModule.h"
-#include "core/Terminal.h"
 #include "core/UpdateRate.h"
-#include "settings/SettingsFile.h"
 #include "ui/AboutBox.h"
 #include "ui/FormControls.h"
-#include "ui/QtPlatformServices.h"
 #include "ui/resources/pelmora-16.xpm"
 #include "ui/resources/pelmora-32.xpm"
 
@@ -84,27 +84,6 @@ QString ShownCommandLine(const std::string& line) {
     return Text(line.size() <= kMostVisible ? line : line.substr(0, kMostVisible));
 }
 
-QtMessageBox& DefaultMessageBox() {
-    static QtMessageBox box;
-    return box;
-}
-
-QtFilePicker& DefaultFilePicker() {
-    static QtFilePicker picker;
-    return picker;
-}
-
-QtProgramStarter& DefaultProgramStarter() {
-    static QtProgramStarter starter;
-    return starter;
-}
-
-TerminalStarter& DefaultConsoleStarter() {
-    static QtTerminalLauncher terminals(DefaultMessageBox(), ProcessEnvironment());
-    static TerminalStarter starter(DefaultProgramStarter(), terminals, RealSystem());
-    return starter;
-}
-
 const char* const kSpcFilter =
     "Open SPC Files|*.spc;*.sp1;*.sp2;*.sp3;*.sp4;*.sp5;*.sp6;*.sp7;*.sp8;*.sp9;*.zst;*.zs1;"
     "*.zs2;*.zs3;*.zs4;*.zs5;*.zs6;*.zs7;*.zs8;*.zs9|SPC Files|*.spc;*.sp1;*.sp2;*.sp3;*.sp4;"
@@ -126,11 +105,6 @@ QFont DialogFont() {
     return font;
 }
 
-FrmMain::FrmMain(QWidget* parent)
-    : FrmMain(FrmMainServices{DefaultMessageBox(), DefaultFilePicker(), DefaultProgramStarter(),
-                              DefaultConsoleStarter(), SettingsFilePath()},
-              parent) {}
-
 FrmMain::FrmMain(const FrmMainServices& services, QWidget* parent)
     : QMainWindow(parent), services_(services) {
     setObjectName(QStringLiteral("FrmMain"));
@@ -146,6 +120,7 @@ FrmMain::FrmMain(const FrmMainServices& services, QWidget* parent)
     UseDialogStyle();
     SetTabOrder();
     SetFixedSizeCentredWithIcon();
+    BindFields();
     ConnectHandlers();
     Form_Load();
     // The command line becomes selectable when the pointer first reaches it (eventFilter).
@@ -372,6 +347,36 @@ void FrmMain::SetFixedSizeCentredWithIcon() {
     setWindowIcon(icon);
 }
 
+void FrmMain::BindFields() {
+    textFields_ = {{
+        {&LaunchSettings::mainPlayerPath, txtSPCEXE, &PelmoraEXE},
+        {&LaunchSettings::musicFilePath, txtSPCFile, &SPCFile},
+        {&LaunchSettings::trackerPath, txtplayerfile, &playerfile},
+        {&LaunchSettings::timeLimitMinutes, txtTimeLimMinutes, nullptr},
+        {&LaunchSettings::timeLimitSeconds, txtTimeLimSeconds, nullptr},
+        {&LaunchSettings::frequency, txtFrequency, nullptr},
+        {&LaunchSettings::updateRate, txtUpdateRate, nullptr},
+    }};
+    checkFields_ = {{
+        {&LaunchSettings::allVoicesOff, ChkChAll},
+        {&LaunchSettings::mono, ChkMono},
+        {&LaunchSettings::swapStereo, ChkSwapStereo},
+        {&LaunchSettings::eightBit, chk8bit},
+        {&LaunchSettings::itDump, ChkIT},
+    }};
+}
+
+const FrmMain::TextField& FrmMain::Holding(std::string LaunchSettings::*field) const {
+    return *std::find_if(textFields_.begin(), textFields_.end(),
+                         [field](const TextField& text) { return text.field == field; });
+}
+
+TwoStateCheckBox* FrmMain::Holding(CheckState LaunchSettings::*field) const {
+    return std::find_if(checkFields_.begin(), checkFields_.end(),
+                        [field](const CheckField& check) { return check.field == field; })
+        ->box;
+}
+
 // Every connection of the window, in one place.
 void FrmMain::ConnectHandlers() {
     for (TwoStateCheckBox* option : {chk8bit, ChkMono, ChkSwapStereo, ChkIT}) {
@@ -473,42 +478,31 @@ void FrmMain::Form_Load() {
 // own states, and the line is recomposed. The values come cut and clamped as the boxes would
 // leave them (SettingsAsApplied), so that a start without the window plays the same line.
 void FrmMain::ApplyLoadedSettings(const LaunchSettings& loaded, int itemsRead) {
-    const auto applies = [itemsRead](int item) { return item <= itemsRead; };
-    const auto applyPath = [](FileDialog& dialog, FormLineEdit* box, const std::string& path) {
-        dialog.fileName = Text(path);
-        box->setText(Text(path));
-    };
-    if (applies(1))
-        applyPath(PelmoraEXE, txtSPCEXE, loaded.mainPlayerPath);
-    if (applies(2))
-        applyPath(SPCFile, txtSPCFile, loaded.musicFilePath);
-    if (applies(3))
-        applyPath(playerfile, txtplayerfile, loaded.trackerPath);
-    if (applies(4))
-        OptGUI[static_cast<std::size_t>(loaded.guiMode)]->setChecked(true);
-    if (applies(5))
-        ChkChAll->setCheckState(ToQt(loaded.allVoicesOff));
-    for (std::size_t voice = 0; voice < ChkCh.size(); ++voice) {
-        if (applies(6 + static_cast<int>(voice))) {
-            ChkCh[voice]->setCheckState(ToQt(loaded.voiceOff[voice]));
-        }
+    for (int item = 1; item <= itemsRead; ++item) {
+        std::visit([this, &loaded](const auto& field) { Apply(field, loaded); },
+                   SettingsItemFields()[static_cast<std::size_t>(item - 1)]);
     }
-    if (applies(14))
-        txtTimeLimMinutes->setText(Text(loaded.timeLimitMinutes));
-    if (applies(15))
-        txtTimeLimSeconds->setText(Text(loaded.timeLimitSeconds));
-    if (applies(16))
-        txtFrequency->setText(Text(loaded.frequency));
-    if (applies(17))
-        txtUpdateRate->setText(Text(loaded.updateRate));
-    if (applies(18))
-        ChkMono->setCheckState(ToQt(loaded.mono));
-    if (applies(19))
-        ChkSwapStereo->setCheckState(ToQt(loaded.swapStereo));
-    if (applies(20))
-        chk8bit->setCheckState(ToQt(loaded.eightBit));
-    if (applies(21))
-        ChkIT->setCheckState(ToQt(loaded.itDump));
+}
+
+void FrmMain::Apply(std::string LaunchSettings::*field, const LaunchSettings& loaded) {
+    const TextField& text = Holding(field);
+    if (text.dialog != nullptr) {
+        text.dialog->fileName = Text(loaded.*field);
+    }
+    text.box->setText(Text(loaded.*field));
+}
+
+// The one integer item is the GUI mode, whose loaded value is always a valid index.
+void FrmMain::Apply(int LaunchSettings::*field, const LaunchSettings& loaded) {
+    OptGUI[static_cast<std::size_t>(loaded.*field)]->setChecked(true);
+}
+
+void FrmMain::Apply(CheckState LaunchSettings::*field, const LaunchSettings& loaded) {
+    Holding(field)->setCheckState(ToQt(loaded.*field));
+}
+
+void FrmMain::Apply(VoiceIndex voice, const LaunchSettings& loaded) {
+    ChkCh[voice.index]->setCheckState(ToQt(loaded.voiceOff[voice.index]));
 }
 
 void FrmMain::SetDialogFilters() {
@@ -519,26 +513,22 @@ void FrmMain::SetDialogFilters() {
 
 LaunchSettings FrmMain::CurrentSettings() const {
     LaunchSettings settings;
-    settings.mainPlayerPath = PelmoraEXE.fileName.toStdString();
-    settings.musicFilePath = SPCFile.fileName.toStdString();
-    settings.trackerPath = playerfile.fileName.toStdString();
+    for (const TextField& text : textFields_) {
+        // A path is read from its dialog's copy, which its box keeps equal.
+        settings.*text.field = text.dialog != nullptr ? text.dialog->fileName.toStdString()
+                                                      : text.box->text().toStdString();
+    }
+    for (const CheckField& check : checkFields_) {
+        settings.*check.field = FromQt(check.box->checkState());
+    }
+    for (std::size_t voice = 0; voice < ChkCh.size(); ++voice) {
+        settings.voiceOff[voice] = FromQt(ChkCh[voice]->checkState());
+    }
     for (std::size_t mode = 0; mode < OptGUI.size(); ++mode) {
         if (OptGUI[mode]->isChecked()) {
             settings.guiMode = static_cast<int>(mode);
         }
     }
-    settings.allVoicesOff = FromQt(ChkChAll->checkState());
-    for (std::size_t voice = 0; voice < ChkCh.size(); ++voice) {
-        settings.voiceOff[voice] = FromQt(ChkCh[voice]->checkState());
-    }
-    settings.timeLimitMinutes = txtTimeLimMinutes->text().toStdString();
-    settings.timeLimitSeconds = txtTimeLimSeconds->text().toStdString();
-    settings.frequency = txtFrequency->text().toStdString();
-    settings.updateRate = txtUpdateRate->text().toStdString();
-    settings.mono = FromQt(ChkMono->checkState());
-    settings.swapStereo = FromQt(ChkSwapStereo->checkState());
-    settings.eightBit = FromQt(chk8bit->checkState());
-    settings.itDump = FromQt(ChkIT->checkState());
     return settings;
 }
 
@@ -551,8 +541,7 @@ void FrmMain::KeepTabStopOnChosenGuiOption() {
 }
 
 void FrmMain::Recompose() {
-    cmdLine_ = PelmoraLoaderModule::BuildCommandLine(CurrentSettings());
-    lblCmdLine->setText(ShownCommandLine(cmdLine_));
+    lblCmdLine->setText(ShownCommandLine(PelmoraLoaderModule::BuildCommandLine(CurrentSettings())));
 }
 
 // A path's text box changed: its dialog takes the text first, then the line follows.
@@ -588,7 +577,7 @@ bool FrmMain::SaveSettings_Click() {
     const std::string unchanged = "The previous settings file, if any, is unchanged.";
     if (result.refused) {
         ShowError("The settings were not saved: the value in \"" +
-                  BoxHolding(result.refused->field)->accessibleName().toStdString() + "\" " +
+                  Holding(result.refused->field).box->accessibleName().toStdString() + "\" " +
                   DescribeProblem(result.refused->problem) +
                   ", which the settings file cannot keep. " + unchanged);
     } else {
@@ -596,24 +585,6 @@ bool FrmMain::SaveSettings_Click() {
                   result.failure + "). " + unchanged);
     }
     return false;
-}
-
-FormLineEdit* FrmMain::BoxHolding(std::string LaunchSettings::*field) const {
-    const std::pair<std::string LaunchSettings::*, FormLineEdit*> boxes[] = {
-        {&LaunchSettings::mainPlayerPath, txtSPCEXE},
-        {&LaunchSettings::musicFilePath, txtSPCFile},
-        {&LaunchSettings::trackerPath, txtplayerfile},
-        {&LaunchSettings::timeLimitMinutes, txtTimeLimMinutes},
-        {&LaunchSettings::timeLimitSeconds, txtTimeLimSeconds},
-        {&LaunchSettings::frequency, txtFrequency},
-        {&LaunchSettings::updateRate, txtUpdateRate},
-    };
-    for (const auto& [held, box] : boxes) {
-        if (held == field) {
-            return box;
-        }
-    }
-    return txtSPCFile;
 }
 
 // Ends the program only after a successful save, so a failed save loses nothing.
@@ -624,7 +595,7 @@ void FrmMain::saveandquit_Click() {
 }
 
 void FrmMain::RunMainPlayer() {
-    pelmora::RunMainPlayer(*this, services_.consolePrograms);
+    pelmora::RunMainPlayer(*this, services_.consolePrograms, services_.system);
 }
 
 void FrmMain::RunTracker() {

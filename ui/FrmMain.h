@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Launching.h"
+#include "settings/SettingsFile.h"
 #include "ui/PlatformServices.h"
 
 class QAction;
@@ -26,26 +27,24 @@ class WrappingRadioButton;
 // in the application's font first, which would load a second font before the window shows.
 QFont DialogFont();
 
-// What a window works with: the modal services, the program starters and the settings file.
+// What a window works with: the modal services, the program starters, the system in which
+// Pelmora is looked for, and the settings file. main() builds the real ones once.
 struct FrmMainServices {
     MessageBoxService& messages;
     FilePickerService& files;
     ProgramStarter& programs;         // the tracker, a graphical program: started directly
     ProgramStarter& consolePrograms;  // Pelmora, a console program: in a terminal window
+    SystemView system;
     std::filesystem::path settingsFile;
 };
 
 class FrmMain : public QMainWindow, private LaunchHost {
     Q_OBJECT
   public:
-    // The real platform services and the user's settings file.
-    explicit FrmMain(QWidget* parent = nullptr);
     explicit FrmMain(const FrmMainServices& services, QWidget* parent = nullptr);
 
     // The record the controls hold now; the shown line and every launch come from it.
     LaunchSettings CurrentSettings() const override;
-    // The last composed command line; empty until the first composition.
-    const std::string& CmdLine() const { return cmdLine_; }
     // Takes a music file as a pick in the music-file dialog would: box, dialog and line.
     void OpenMusicFile(const QString& path);
 
@@ -64,10 +63,16 @@ class FrmMain : public QMainWindow, private LaunchHost {
     void UseDialogStyle();
     void SetTabOrder();
     void SetFixedSizeCentredWithIcon();
+    void BindFields();
     void ConnectHandlers();
 
     void Form_Load();
     void ApplyLoadedSettings(const LaunchSettings& loaded, int itemsRead);
+    // Applies one item's value to its control, as the user's own edit would.
+    void Apply(std::string LaunchSettings::*field, const LaunchSettings& loaded);
+    void Apply(int LaunchSettings::*field, const LaunchSettings& loaded);
+    void Apply(CheckState LaunchSettings::*field, const LaunchSettings& loaded);
+    void Apply(VoiceIndex voice, const LaunchSettings& loaded);
     void SetDialogFilters();
 
     void KeepTabStopOnChosenGuiOption();
@@ -77,8 +82,6 @@ class FrmMain : public QMainWindow, private LaunchHost {
     void ChkChAll_Click();
     void txtUpdateRate_Change();
     bool SaveSettings_Click();
-    // The text box that shows a string field of the record.
-    FormLineEdit* BoxHolding(std::string LaunchSettings::*field) const;
     void saveandquit_Click();
     void RunMainPlayer();
     void RunTracker();
@@ -93,10 +96,26 @@ class FrmMain : public QMainWindow, private LaunchHost {
     void Pick(FileDialog& dialog, FormLineEdit* box);
     void Take(FileDialog& dialog, FormLineEdit* box, const QString& path);
 
+    // Each field of the record with the control that holds it: a text box and, for a path,
+    // the dialog that keeps its second copy; a check box. Loading, saving and the refusal of
+    // a value all go through these, and the GUI mode and the voices through their arrays.
+    struct TextField {
+        std::string LaunchSettings::*field;
+        FormLineEdit* box;
+        FileDialog* dialog;  // null for a text that no dialog picks
+    };
+    struct CheckField {
+        CheckState LaunchSettings::*field;
+        TwoStateCheckBox* box;
+    };
+    const TextField& Holding(std::string LaunchSettings::*field) const;
+    TwoStateCheckBox* Holding(CheckState LaunchSettings::*field) const;
+
     FrmMainServices services_;
-    std::string cmdLine_;
 
     FileDialog SPCFile, PelmoraEXE, playerfile;
+    std::array<TextField, 7> textFields_{};
+    std::array<CheckField, 5> checkFields_{};
 
     QAction *Load = nullptr, *SaveSettings = nullptr, *saveandquit = nullptr, *exit = nullptr;
     QAction *RunPelmora = nullptr, *Player = nullptr, *AboutMenu = nullptr;

@@ -1,5 +1,5 @@
-// The platform services as Qt provides them: QMessageBox, QFileDialog, QProcess, and a
-// terminal started under a short watch.
+// The platform services as Qt provides them: QMessageBox, QFileDialog, and a terminal
+// started under a short watch whose report arrives through the event loop.
 #pragma once
 
 #include <QObject>
@@ -26,26 +26,10 @@ class QtFilePicker : public FilePickerService {
     std::optional<QString> OpenFile(QWidget* parent, const FileDialog& dialog) override;
 };
 
-// Starts detached with an argument list, never through a shell; a name without "/" is looked
-// up on PATH. QProcess tells only success or failure, and every failure it reports is the
-// program file (missing, not executable, no valid executable, a folder): so, not found.
-// Given an environment ("NAME=value" entries), the program gets that one, not the loader's.
-class QtProgramStarter : public ProgramStarter {
-  public:
-    QtProgramStarter() = default;
-    explicit QtProgramStarter(std::vector<std::string> environment)
-        : environment_(std::move(environment)) {}
-    StartResult Start(const LaunchCommand& command) override;
-
-  private:
-    std::optional<std::vector<std::string>> environment_;
-};
-
-// Starts a terminal detached, without a shell, under a watcher process that waits for it
-// for kTerminalWatchMs and then leaves it. A terminal that ended in that time with a failure
-// is reported in the message box; one that ended with 0 has handed the command on. The
-// window never waits: the watcher's report arrives through the event loop, and the watcher
-// is reaped then, while the terminal itself belongs to no one and leaves no zombie.
+// Starts a terminal detached, without a shell, under a watcher (StartWatched) that waits for
+// it for kTerminalWatchMs. A terminal that ended in that time with a failure is reported in
+// the message box; one that ended with 0 has handed the command on. The window never waits:
+// the report arrives through the event loop.
 class QtTerminalLauncher : public QObject, public TerminalLauncher {
     Q_OBJECT
   public:
@@ -61,7 +45,7 @@ class QtTerminalLauncher : public QObject, public TerminalLauncher {
     void WatchEnded();
 
   private:
-    void TakeReport(const Terminal& terminal, int reportFd, long long watcher);
+    void TakeReport(const Terminal& terminal, Watch& watch);
 
     MessageBoxService& messages_;
     std::vector<std::string> environment_;

@@ -107,7 +107,7 @@ cmp -s <(expected_arguments "$work/My Songs/saved.spc") "$runs/here.args" ||
     fail "the player ran on $(cat "$runs/here.ttyname"), not $(cat "$runs/outer.ttyname")"
 ok "--play in a terminal with no display runs Pelmora on that terminal, with its status"
 
-settings_file "$work/here" "$work/absent/pelmora" "" ""
+settings_file "$work/here" "$work/absent/pelmora" "$work/My Songs/saved.spc" ""
 status=0
 env -u DISPLAY XDG_CONFIG_HOME="$work/here" script -qec "'$loader' --play" /dev/null \
     </dev/null >"$work/script.log" 2>&1 || status=$?
@@ -115,5 +115,15 @@ env -u DISPLAY XDG_CONFIG_HOME="$work/here" script -qec "'$loader' --play" /dev/
 grep -qx $'pelmora-loader: Pelmora/SPC file not found or incorrect executable!\r' \
     "$work/script.log" || fail "no one-line message: $(cat "$work/script.log")"
 ok "a missing Pelmora in a terminal is one line on standard error and status 127"
+
+# F5's order everywhere: without a song, that comes before whether Pelmora can be found.
+settings_file "$work/here" "$work/absent/pelmora" "" ""
+status=0
+env -u DISPLAY XDG_CONFIG_HOME="$work/here" script -qec "'$loader' --play" /dev/null \
+    </dev/null >"$work/script.log" 2>&1 || status=$?
+[[ $status -eq 2 ]] || fail "no song and a missing Pelmora in a terminal ended with $status"
+grep -qx $'pelmora-loader: No SPC file selected!\r' "$work/script.log" ||
+    fail "no one-line message: $(cat "$work/script.log")"
+ok "no song and a missing Pelmora in a terminal is F5's first answer, \"No SPC file selected!\", and 2"
 
 finish

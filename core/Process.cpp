@@ -1,0 +1,344 @@
+#include "core/Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+namespace pelmora {
+namespace {
+
+constexpr const char* kShell = "/bin/sh";
+
+long long MonotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+// Exec failures that lie with the program file: it is missing, a folder, not executable, or
+// neither a program nor a script that /bin/sh can run.
+bool IsProgramFileError(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+        case EISDIR:
+        case EACCES:
+        case EPERM:
+        case ENOEXEC:
+        case ELOOP:
+        case ENAMETOOLONG:
+        case ETXTBSY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+pid_t WaitForChild(pid_t child, int& status) {
+    pid_t ended;
+    do {
+        ended = waitpid(child, &status, 0);
+    } while (ended < 0 && errno == EINTR);
+    return ended;
+}
+
+// ---- The child side of a fork ------------------------------------------------------------
+// Everything from here to the end of the block runs between fork and exec, in a copy of a
+// process that may have had other threads: only async-signal-safe calls (no allocation, no
+// locks, no stdio), and _exit rather than exit.
+
+// Signals as a freshly started program expects them: default actions and nothing blocked.
+void ChildResetsSignals() noexcept {
+    struct sigaction fresh {};
+    fresh.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        sigaction(signal, &fresh, nullptr);  // fails harmlessly for SIGKILL and SIGSTOP
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Execs the program, or writes why it could not to `errorFd` and ends with 127, as a shell
+// ends for a command it cannot run.
+[[noreturn]] void ChildExecs(const ExecPlan& plan, int errorFd) noexcept {
+    ChildResetsSignals();
+    const int error = plan.Exec();
+    if (errorFd >= 0) {
+        [[maybe_unused]] const ssize_t written = write(errorFd, &error, sizeof error);
+    }
+    _exit(127);
+}
+
+// The middle process of a detached start: a new session, the program forked off in it, and
+// an end at once, so that the program belongs to no process of the loader's.
+[[noreturn]] void ChildStartsDetached(const ExecPlan& plan, int errorFd) noexcept {
+    setsid();
+    const pid_t program = fork();
+    if (program == 0) {
+        ChildExecs(plan, errorFd);
+    }
+    _exit(program < 0 ? 1 : 0);
+}
+
+// The watcher: starts the program in a new session, waits up to watchMs for it without
+// blocking in the kernel for longer than a short pause, writes the report and ends.
+[[noreturn]] void ChildWatches(const ExecPlan& plan, int reportFd, int watchMs) noexcept {
+    setsid();
+    const pid_t program = fork();
+    if (program == 0) {
+        close(reportFd);
+        ChildExecs(plan, -1);
+    }
+    WatchReport report{1, 127 << 8};  // a program that could not be forked failed at once
+    if (program > 0) {
+        report.ended = 0;
+        const long long until = MonotonicMilliseconds() + watchMs;
+        const timespec pause{0, 20 * 1000 * 1000};
+        while (MonotonicMilliseconds() < until) {
+            int status = 0;
+            if (waitpid(program, &status, WNOHANG) == program) {
+                report = {1, status};
+                break;
+            }
+            nanosleep(&pause, nullptr);
+        }
+    }
+    [[maybe_unused]] const ssize_t written = write(reportFd, &report, sizeof report);
+    _exit(0);
+}
+
+// ---- End of the child side ---------------------------------------------------------------
+
+// What the foreground's signal handlers share with the loader: plain atomics, which a
+// handler may touch.
+std::atomic<int> gInterrupts{0};
+std::atomic<long long> gLastInterrupt{0}, gInterruptBefore{0};
+std::atomic<int> gEnding{0};
+std::atomic<pid_t> gForegroundChild{0};
+static_assert(std::atomic<long long>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
+
+void OnInterrupt(int) {
+    gInterruptBefore.store(gLastInterrupt.load());
+    gLastInterrupt.store(MonotonicMilliseconds());
+    gInterrupts.fetch_add(1);
+}
+
+void OnQuit(int) {}
+
+void OnEnding(int signal) {
+    gEnding.store(signal);
+    if (const pid_t child = gForegroundChild.load(); child > 0) {
+        kill(child, signal);
+    }
+}
+
+constexpr int kForegroundSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+struct sigaction gPreviousActions[std::size(kForegroundSignals)];
+
+void Catch(int signal, void (*handler)(int), struct sigaction* previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, previous);
+}
+
+}  // namespace
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+int FileDescriptor::Release() noexcept {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void FileDescriptor::Reset() noexcept {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+Pipe MakePipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        return {};
+    }
+    return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
+}
+
+CStringArray::CStringArray(std::vector<std::string> strings) : strings_(std::move(strings)) {
+    for (std::string& text : strings_) {
+        pointers_.push_back(text.data());
+    }
+    pointers_.push_back(nullptr);
+}
+
+namespace {
+
+std::vector<std::string> ArgumentVector(const LaunchCommand& command, bool asShellScript) {
+    std::vector<std::string> argv;
+    if (asShellScript) {
+        argv.emplace_back("sh");
+    }
+    argv.push_back(command.program);
+    argv.insert(argv.end(), command.arguments.begin(), command.arguments.end());
+    return argv;
+}
+
+}  // namespace
+
+ExecPlan::ExecPlan(const LaunchCommand& command, std::vector<std::string> environment)
+    : program_(command.program),
+      arguments_(ArgumentVector(command, false)),
+      environment_(std::move(environment)),
+      asShellScript_(ArgumentVector(command, true)) {}
+
+int ExecPlan::Exec() const noexcept {
+    execve(program_.c_str(), arguments_.data(), environment_.data());
+    if (errno == ENOEXEC) {
+        // No "#!" line and no known format: a shell script, as execvp and shells take it.
+        execve(kShell, asShellScript_.data(), environment_.data());
+        errno = ENOEXEC;
+    }
+    return errno;
+}
+
+StartResult StartDetached(const ExecPlan& plan) {
+    Pipe execError = MakePipe();
+    if (!execError.read) {
+        return StartResult::Failed;
+    }
+    const pid_t middle = fork();
+    if (middle == 0) {
+        ChildStartsDetached(plan, execError.write.get());
+    }
+    execError.write.Reset();
+    if (middle < 0) {
+        return StartResult::Failed;
+    }
+    int status = 0;
+    if (WaitForChild(middle, status) != middle || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return StartResult::Failed;
+    }
+    // The write end closes at the program's exec; an errno arrives only when it failed.
+    int error = 0;
+    ssize_t got;
+    do {
+        got = read(execError.read.get(), &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) {
+        return StartResult::Started;
+    }
+    return got == sizeof error && IsProgramFileError(error) ? StartResult::NotFound
+                                                            : StartResult::Failed;
+}
+
+std::optional<Watch> StartWatched(const ExecPlan& plan, int watchMs) {
+    Pipe report = MakePipe();
+    if (!report.read) {
+        return std::nullopt;
+    }
+    const pid_t watcher = fork();
+    if (watcher == 0) {
+        ChildWatches(plan, report.write.get(), watchMs);
+    }
+    if (watcher < 0) {
+        return std::nullopt;
+    }
+    return Watch{std::move(report.read), watcher};
+}
+
+std::optional<WatchReport> EndWatch(Watch& watch) {
+    WatchReport report;
+    ssize_t got;
+    do {
+        got = read(watch.report.get(), &report, sizeof report);
+    } while (got < 0 && errno == EINTR);
+    watch.report.Reset();
+    int status = 0;
+    WaitForChild(watch.watcher, status);  // it ends right after its report
+    return got == sizeof report ? std::optional(report) : std::nullopt;
+}
+
+bool FailedAtOnce(const WatchReport& report) {
+    return report.ended != 0 &&
+           !(WIFEXITED(report.waitStatus) && WEXITSTATUS(report.waitStatus) == 0);
+}
+
+ForegroundSignals::ForegroundSignals() {
+    gInterrupts = 0;
+    gLastInterrupt = gInterruptBefore = 0;
+    gEnding = 0;
+    Catch(SIGINT, OnInterrupt, &gPreviousActions[0]);
+    Catch(SIGQUIT, OnQuit, &gPreviousActions[1]);
+    Catch(SIGHUP, OnEnding, &gPreviousActions[2]);
+    Catch(SIGTERM, OnEnding, &gPreviousActions[3]);
+}
+
+ForegroundSignals::~ForegroundSignals() {
+    for (std::size_t at = 0; at < std::size(kForegroundSignals); ++at) {
+        sigaction(kForegroundSignals[at], &gPreviousActions[at], nullptr);
+    }
+}
+
+std::optional<int> ForegroundSignals::Run(const ExecPlan& plan) {
+    const pid_t child = fork();
+    if (child == 0) {
+        ChildExecs(plan, -1);
+    }
+    if (child < 0) {
+        return std::nullopt;
+    }
+    gForegroundChild = child;
+    // An ending that came between the fork and the line above is passed on here.
+    if (const int ending = gEnding.load(); ending != 0) {
+        kill(child, ending);
+    }
+    int status = 0;
+    const pid_t ended = WaitForChild(child, status);
+    gForegroundChild = 0;
+    return ended == child ? std::optional(status) : std::nullopt;
+}
+
+int ForegroundSignals::Interrupts() const {
+    return gInterrupts.load();
+}
+
+bool ForegroundSignals::InterruptedTwiceWithin(long long milliseconds) const {
+    return gInterrupts.load() >= 2 && gLastInterrupt.load() - gInterruptBefore.load() <= milliseconds;
+}
+
+std::optional<int> ForegroundSignals::Ending() const {
+    const int ending = gEnding.load();
+    return ending != 0 ? std::optional(ending) : std::nullopt;
+}
+
+void ForegroundSignals::EndAsSignalled() const {
+    const int signal = gEnding.load();
+    struct sigaction fresh {};
+    fresh.sa_handler = SIG_DFL;
+    sigaction(signal, &fresh, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+}  // namespace pelmora

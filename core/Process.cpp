@@ -122,7 +122,8 @@ std::atomic<int> gInterrupts{0};
 std::atomic<long long> gLastInterrupt{0}, gInterruptBefore{0};
 std::atomic<int> gEnding{0};
 std::atomic<pid_t> gForegroundChild{0};
-static_assert(std::atomic<long long>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
+static_assert(std::atomic<long long>::is_always_lock_free &&
+              std::atomic<pid_t>::is_always_lock_free);
 
 void OnInterrupt(int) {
     gInterruptBefore.store(gLastInterrupt.load());
@@ -320,7 +321,8 @@ int ForegroundSignals::Interrupts() const {
 }
 
 bool ForegroundSignals::InterruptedTwiceWithin(long long milliseconds) const {
-    return gInterrupts.load() >= 2 && gLastInterrupt.load() - gInterruptBefore.load() <= milliseconds;
+    return gInterrupts.load() >= 2 &&
+           gLastInterrupt.load() - gInterruptBefore.load() <= milliseconds;
 }
 
 std::optional<int> ForegroundSignals::Ending() const {

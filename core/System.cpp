@@ -5,14 +5,29 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 extern char** environ;
 
 namespace pelmora {
 namespace {
 
-// Linux follows at most 40 links in one path; a longer chain is taken as a loop.
-constexpr int kMostLinks = 40;
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The kernel's rule for links in sticky folders that others may write to.
+bool MayFollow(const std::string& link) {
+    struct stat linkStatus {
+    }, folderStatus{};
+    if (lstat(link.c_str(), &linkStatus) != 0 || stat(FolderOf(link).c_str(), &folderStatus) != 0) {
+        return true;  // nothing to follow, or nothing to tell: the open says what is wrong
+    }
+    const bool shared =
+        (folderStatus.st_mode & S_ISVTX) != 0 && (folderStatus.st_mode & S_IWOTH) != 0;
+    return !shared || linkStatus.st_uid == geteuid() || linkStatus.st_uid == folderStatus.st_uid;
+}
 
 std::optional<std::string> FindOnPath(const std::string& name, const SystemView& system) {
     const std::string path = system.environment("PATH").value_or("");
@@ -52,6 +67,7 @@ SystemView RealSystem() {
             const std::filesystem::path target = std::filesystem::read_symlink(path, error);
             return error ? std::nullopt : std::optional<std::string>(target.string());
         },
+        MayFollow,
     };
 }
 
@@ -61,6 +77,33 @@ std::vector<std::string> ProcessEnvironment() {
         entries.emplace_back(*entry);
     }
     return entries;
+}
+
+std::vector<std::string> WithoutLaunchFeedback(std::vector<std::string> environment) {
+    std::erase_if(environment, [](const std::string& entry) {
+        return entry.starts_with("DESKTOP_STARTUP_ID=") ||
+               entry.starts_with("XDG_ACTIVATION_TOKEN=");
+    });
+    return environment;
+}
+
+std::string AbsolutePath(const std::string& path, const std::string& currentFolder) {
+    const std::string whole =
+        !path.empty() && path.front() == '/' ? path : currentFolder + "/" + path;
+    std::string absolute;
+    std::size_t start = 0;
+    while (start <= whole.size()) {
+        std::size_t end = whole.find('/', start);
+        if (end == std::string::npos) {
+            end = whole.size();
+        }
+        const std::string_view part = std::string_view(whole).substr(start, end - start);
+        if (!part.empty() && part != ".") {
+            absolute.append("/").append(part);
+        }
+        start = end + 1;
+    }
+    return absolute.empty() ? "/" : absolute;
 }
 
 std::optional<std::string> FindProgram(const std::string& name, const SystemView& system) {
@@ -73,21 +116,38 @@ std::optional<std::string> FindProgram(const std::string& name, const SystemView
     return FindOnPath(name, system);
 }
 
-std::optional<std::string> FollowLinks(const std::string& path, const SystemView& system) {
+std::optional<std::string> FollowLinks(const std::string& path, const SystemView& system,
+                                       LinkProblem* problem) {
+    const auto refuse = [problem](LinkProblem why) -> std::optional<std::string> {
+        if (problem != nullptr) {
+            *problem = why;
+        }
+        return std::nullopt;
+    };
     std::string current = path;
-    for (int step = 0; step < kMostLinks; ++step) {
+    for (int followed = 0;; ++followed) {
         const std::optional<std::string> target = system.readLink(current);
         if (!target) {
             return current;
         }
-        if (target->empty()) {
-            return std::nullopt;
+        if (followed == kMostLinks || target->empty()) {
+            return refuse(LinkProblem::TooMany);
         }
-        const std::size_t slash = current.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "." : current.substr(0, slash);
-        current = target->front() == '/' ? *target : folder + "/" + *target;
+        if (system.mayFollowLink && !system.mayFollowLink(current)) {
+            return refuse(LinkProblem::Foreign);
+        }
+        current = target->front() == '/' ? *target : FolderOf(current) + "/" + *target;
     }
-    return std::nullopt;
+}
+
+std::string DescribeLinkProblem(LinkProblem problem) {
+    switch (problem) {
+        case LinkProblem::TooMany:
+            break;
+        case LinkProblem::Foreign:
+            return "it is a link of another user's in a folder that others may write to";
+    }
+    return "Too many levels of symbolic links";
 }
 
 }  // namespace pelmora

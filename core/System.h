@@ -15,6 +15,10 @@ struct SystemView {
     std::function<bool(const std::string& path)> isExecutableFile;  // following links
     // What a symbolic link holds; nothing when the path is no link.
     std::function<std::optional<std::string>(const std::string& path)> readLink;
+    // Whether this user may follow the link by the kernel's rule for shared folders
+    // (fs.protected_symlinks): in a sticky folder that others may write to, only a link of
+    // the user's own, or of the folder's owner. Left empty, every link may be followed.
+    std::function<bool(const std::string& link)> mayFollowLink;
 };
 
 // The process environment, regular files that this user may execute, and links as they are.
@@ -23,12 +27,35 @@ SystemView RealSystem();
 // The process environment now, as "NAME=value" entries: what started programs inherit.
 std::vector<std::string> ProcessEnvironment();
 
+// The environment without the desktop's launch feedback (DESKTOP_STARTUP_ID and
+// XDG_ACTIVATION_TOKEN), which belongs to the program the desktop started and ends when its
+// window shows; a program the window starts must not end it again or take it over.
+std::vector<std::string> WithoutLaunchFeedback(std::vector<std::string> environment);
+
+// The path made absolute against the folder, as the system would resolve it: "." and empty
+// components go, and ".." stays, since the system resolves a link before it.
+std::string AbsolutePath(const std::string& path, const std::string& currentFolder);
+
 // A name with a "/" as it is, when it is an executable file; a bare name looked up on PATH.
 // Nothing for an empty name, a missing file, a folder or a file without execute permission.
 std::optional<std::string> FindProgram(const std::string& name, const SystemView& system);
 
+// Why a chain of links was not followed to its end.
+enum class LinkProblem {
+    TooMany,  // more than the 40 links the system follows in one path: a loop, or too long
+    Foreign,  // a link of another user's in a shared folder, which the kernel's rule refuses
+};
+
+// Linux follows at most 40 links in one path.
+inline constexpr int kMostLinks = 40;
+
 // The file a chain of symbolic links ends at, as Debian's alternatives and dotfile managers
-// make them; that file need not exist. Nothing for a loop or a chain too long to follow.
-std::optional<std::string> FollowLinks(const std::string& path, const SystemView& system);
+// make them; that file need not exist. Nothing for a link that the system would not follow,
+// and then `problem`, when given, says why.
+std::optional<std::string> FollowLinks(const std::string& path, const SystemView& system,
+                                       LinkProblem* problem = nullptr);
+
+// The problem in words, as the system's own reasons read.
+std::string DescribeLinkProblem(LinkProblem problem);
 
 }  // namespace pelmora

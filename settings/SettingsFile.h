@@ -71,12 +71,14 @@ std::string DescribeProblem(ValueProblem problem);
 std::string FormatSettings(const LaunchSettings& settings);
 
 // Reads items in file order into settings until one fails; returns how many were read (0-21).
-// Fields of the items after that keep the values passed in.
+// Fields of the items after that keep the values passed in. A UTF-8 byte-order mark at the
+// start, as some editors write, is passed over.
 int ParseSettings(std::string_view text, LaunchSettings& settings);
 
 // ParseSettings on the first kMostFileBytes of the file. A file that is missing, cannot be
 // read, is not a regular file or is binary (it holds a NUL byte) reads as 0 items. When the
-// file exists but cannot be read, unreadable says why; otherwise it is left empty.
+// file exists but cannot be read, unreadable says why; otherwise it is left empty. Links are
+// followed as a save follows them: at most 40, and in a shared folder only the user's own.
 int ReadSettings(const std::filesystem::path& file, LaunchSettings& settings,
                  std::string& unreadable);
 
@@ -92,6 +94,7 @@ struct LoadedSettings {
     LaunchSettings settings;
     int itemsRead = 0;
     std::string unreadable;  // why a file that exists could not be read
+    std::string unsavable;   // for such a file, why a save could not replace it either
 };
 LoadedSettings LoadSettings(const std::filesystem::path& file, const LaunchSettings& before = {});
 
@@ -106,11 +109,19 @@ struct WriteResult {
 
 // Replaces the file atomically: a temporary file in the same folder, flushed to disk, then
 // renamed over the old one. Where the file is a symbolic link, or a chain of them, the file
-// it ends at is replaced and the links stay. A replaced regular file keeps its mode; a new
-// one gets 0666 less the umask. Missing folders are created with mode 0700. A value the
-// file cannot keep is refused before anything is written. On failure or refusal the
-// previous file stays whole and no temporary file is left behind.
+// it ends at is replaced and the links stay; links are followed as the kernel follows them
+// (at most 40; in a sticky folder that others may write to, only the user's own or the
+// folder owner's). A replaced regular file keeps its mode, a new one gets 0666 less the
+// umask, and either has the owner's read and write bits. A file that is not the user's to
+// write (read-only, 000) is not replaced, nor is anything but a regular file. Missing folders
+// are created with mode 0700. A value the file cannot keep is refused before anything is
+// written. On failure or refusal the previous file stays whole and no temporary file is
+// left behind.
 WriteResult WriteSettings(const std::filesystem::path& file, const LaunchSettings& settings);
+
+// Why a save could not replace the file, by the same checks as WriteSettings; empty when it
+// could.
+std::string WhySettingsCannotBeSaved(const std::filesystem::path& file);
 
 // Where the file lives: pelmoral.cfg in the user's configuration folder.
 std::filesystem::path SettingsFilePath();

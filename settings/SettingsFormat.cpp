@@ -330,6 +330,10 @@ std::string FormatSettings(const LaunchSettings& settings) {
 }
 
 int ParseSettings(std::string_view text, LaunchSettings& settings) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     ItemReader reader(text);
     int itemsRead = 0;
     for (const SettingsItem& item : kItems) {

@@ -57,6 +57,9 @@ LoadedSettings LoadSettings(const std::filesystem::path& file, const LaunchSetti
     LoadedSettings loaded;
     LaunchSettings read = before;
     loaded.itemsRead = ReadSettings(file, read, loaded.unreadable);
+    if (!loaded.unreadable.empty()) {
+        loaded.unsavable = WhySettingsCannotBeSaved(file);
+    }
     loaded.settings = SettingsAsApplied(before, read, loaded.itemsRead);
     return loaded;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/Process.h"
 #include "core/System.h"
 #include "settings/SettingsFile.h"
 
@@ -19,23 +20,6 @@ namespace fs = std::filesystem;
 std::string SystemReason(int error) {
     return std::generic_category().message(error);
 }
-
-// Closes a file descriptor when it goes out of scope.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Reads at most `most` bytes from the start of the file; an empty reason when all went well.
 std::string ReadUpTo(int fd, std::size_t most, std::string& bytes) {
@@ -94,10 +78,9 @@ std::string CreateFolders(const fs::path& folder) {
 
 // Makes the rename itself survive a crash; a folder that cannot be synced is no failure.
 void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) {
+        ::fsync(fd.get());
     }
 }
 
@@ -126,12 +109,78 @@ WriteResult Failed(std::string reason) {
     return {std::nullopt, std::move(reason)};
 }
 
+// The file the path names once its links are followed as the kernel would follow them, or
+// why they are not followed.
+std::optional<fs::path> FileBehindLinks(const fs::path& file, std::string& why) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(file, error);
+    if (error) {
+        why = error.message();
+        return std::nullopt;
+    }
+    LinkProblem problem{};
+    const std::optional<std::string> target =
+        FollowLinks(absolute.string(), RealSystem(), &problem);
+    if (!target) {
+        why = DescribeLinkProblem(problem);
+        return std::nullopt;
+    }
+    return fs::path(*target);
+}
+
+// Where a save writes, and the mode the new file takes: a replaced file keeps its own, a new
+// one gets 0666 less the umask, and either always has the owner's read and write bits, so
+// that the file can be read back.
+struct SavePlan {
+    fs::path target;
+    mode_t mode = 0;
+    std::string refusal;  // why no save can be made; empty when one can
+};
+
+SavePlan PlanSave(const fs::path& file) {
+    SavePlan plan;
+    const std::optional<fs::path> target = FileBehindLinks(file, plan.refusal);
+    if (!target) {
+        return plan;
+    }
+    plan.target = *target;
+    struct stat existing {};
+    if (::stat(target->c_str(), &existing) != 0) {
+        if (errno != ENOENT) {
+            plan.refusal = SystemReason(errno);
+        }
+        plan.mode = NewFileMode() | S_IRUSR | S_IWUSR;
+    } else if (S_ISDIR(existing.st_mode)) {
+        plan.refusal = SystemReason(EISDIR);
+    } else if (!S_ISREG(existing.st_mode)) {
+        // A device or a FIFO is never replaced, nor does the new file take its mode.
+        plan.refusal = "not a regular file";
+    } else if ((existing.st_mode & 0222) == 0 || ::access(target->c_str(), W_OK) != 0) {
+        // What the user protected stays protected, as in a text editor.
+        plan.refusal = "the settings file is read-only";
+    } else {
+        plan.mode = (existing.st_mode & 07777) | S_IRUSR | S_IWUSR;
+    }
+    const fs::path folder = target->parent_path();
+    if (plan.refusal.empty() && ::access(folder.c_str(), F_OK) == 0 &&
+        ::access(folder.c_str(), W_OK | X_OK) != 0) {
+        plan.refusal = SystemReason(errno);
+    }
+    return plan;
+}
+
 }  // namespace
 
 int ReadSettings(const fs::path& file, LaunchSettings& settings, std::string& unreadable) {
+    // Links followed as the save follows them; the file itself is opened only as no link.
+    const std::optional<fs::path> target = FileBehindLinks(file, unreadable);
+    if (!target) {
+        return 0;
+    }
     // Not blocking: a FIFO in the file's place must not hang the window.
-    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) {
+    const FileDescriptor fd(
+        ::open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (!fd) {
         // A missing file, or a link to one, is a first start.
         if (errno != ENOENT) {
             unreadable = SystemReason(errno);
@@ -163,43 +212,33 @@ int ReadSettings(const fs::path& file, LaunchSettings& settings, std::string& un
     return ParseSettings(text, settings);
 }
 
+std::string WhySettingsCannotBeSaved(const fs::path& file) {
+    return PlanSave(file).refusal;
+}
+
 WriteResult WriteSettings(const fs::path& file, const LaunchSettings& settings) {
     if (const std::optional<UnkeepableValue> refused = FindUnkeepableValue(settings)) {
         return {refused, {}};
     }
-    std::error_code error;
-    const fs::path absolute = fs::absolute(file, error);
-    if (error) {
-        return Failed(error.message());
+    const SavePlan plan = PlanSave(file);
+    if (!plan.refusal.empty()) {
+        return Failed(plan.refusal);
     }
-    // The file itself, or the end of the chain of links it is, which need not exist yet.
-    const std::optional<fs::path> target = FollowLinks(absolute.string(), RealSystem());
-    if (!target) {
-        return Failed(SystemReason(ELOOP));
-    }
-    // A replaced file keeps its mode. Something that is not a regular file (a device, a FIFO,
-    // a folder) is never replaced, nor does the new file take its mode.
-    struct stat existing {};
-    const bool exists = ::stat(target->c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
-        return Failed(S_ISDIR(existing.st_mode) ? SystemReason(EISDIR) : "not a regular file");
-    }
-    const mode_t mode = exists ? existing.st_mode & 07777 : NewFileMode();
-    std::string failure = CreateFolders(target->parent_path());
+    std::string failure = CreateFolders(plan.target.parent_path());
     if (!failure.empty()) {
         return Failed(failure);
     }
     const fs::path temporary =
-        WriteTemporaryBeside(*target, mode, FormatSettings(settings), failure);
+        WriteTemporaryBeside(plan.target, plan.mode, FormatSettings(settings), failure);
     if (temporary.empty()) {
         return Failed(failure);
     }
-    if (::rename(temporary.c_str(), target->c_str()) != 0) {
+    if (::rename(temporary.c_str(), plan.target.c_str()) != 0) {
         failure = SystemReason(errno);
         ::unlink(temporary.c_str());
         return Failed(failure);
     }
-    SyncFolder(target->parent_path());
+    SyncFolder(plan.target.parent_path());
     return {};
 }
 

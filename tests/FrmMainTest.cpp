@@ -1039,9 +1039,10 @@ void FrmMainTest::failedSaveSaysSoAndKeepsTheWindowOpen() {
     FrmMain& window = OpenShown();
     QTRY_COMPARE(messages_->shown.size(), 1u);
     QCOMPARE(messages_->shown[0].title, QStringLiteral("Doh!"));
+    // The start-up box says the save cannot replace it either, before the user tries.
     QCOMPARE(messages_->shown[0].text,
-             QStringLiteral("The settings file %1 could not be read (Is a directory). The window "
-                            "shows the defaults, and saving will replace the file.")
+             QStringLiteral("The settings file %1 could not be read (Is a directory), and saving "
+                            "cannot replace it (Is a directory). The window shows the defaults.")
                  .arg(path));
     QTest::keyClick(&window, Qt::Key_X, Qt::ControlModifier);
     QVERIFY(window.isVisible());

@@ -16,7 +16,7 @@ SystemView FakeSystem(const std::set<std::string>& executables) {
                 return name == "PATH" ? std::optional<std::string>("/bin") : std::nullopt;
             },
             [executables](const std::string& path) { return executables.count(path) > 0; },
-            [](const std::string&) -> std::optional<std::string> { return std::nullopt; }};
+            [](const std::string&) -> std::optional<std::string> { return std::nullopt; }, nullptr};
 }
 
 LaunchSettings Playable() {

@@ -1,7 +1,7 @@
 // Running real programs: detached starts without a shell and their failures told apart, the
 // environment they get, scripts without "#!", and the foreground run's signals.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,8 +43,8 @@ class ProcessTest : public testing::Test {
     // A script that records its arguments, NUL-separated, in `recorded`, written whole at once.
     std::string Recorder(const std::string& name, const std::string& firstLine = "#!/bin/sh\n") {
         return Program(name, firstLine + "for a in \"$@\"; do printf '%s\\0' \"$a\"; done >'" +
-                                 (folder / "part").string() + "'\nmv '" + (folder / "part").string() +
-                                 "' '" + recorded.string() + "'\n");
+                                 (folder / "part").string() + "'\nmv '" +
+                                 (folder / "part").string() + "' '" + recorded.string() + "'\n");
     }
 
     // Waits up to ten seconds for the recorded arguments.
@@ -109,9 +109,8 @@ TEST_F(ProcessTest, ProgramFilesThatCannotRunAreNotFound) {
     Spit(folder / "plain.txt", "not a program");
     const std::string notExecutable = folder / "plain.txt";
     DetachedStarter starter(RealSystem(), ProcessEnvironment());
-    for (const std::string& program :
-         {(folder / "absent").string(), notExecutable, folder.string(), std::string(),
-          std::string("pelmora-no-such-program")}) {
+    for (const std::string& program : {(folder / "absent").string(), notExecutable, folder.string(),
+                                       std::string(), std::string("pelmora-no-such-program")}) {
         SCOPED_TRACE(program);
         EXPECT_EQ(starter.Start({program, {"-g", "1"}, ""}), StartResult::NotFound);
         EXPECT_EQ(StartDetached(ExecPlan({program, {}, ""}, {})), StartResult::NotFound);

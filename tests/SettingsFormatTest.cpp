@@ -356,7 +356,19 @@ INSTANTIATE_TEST_SUITE_P(
                  [](LaunchSettings& s) {
                      s.mainPlayerPath = "/a";
                      s.musicFilePath = "/b";
-                 }}),
+                 }},
+        ReadCase{"ByteOrderMarkAtTheStartIsPassedOver", "\xEF\xBB\xBF/a\r\n/b\r\n", 2,
+                 [](LaunchSettings& s) {
+                     s.mainPlayerPath = "/a";
+                     s.musicFilePath = "/b";
+                 }},
+        ReadCase{"ByteOrderMarkElsewhereIsAByteOfTheValue", "/a\r\n\xEF\xBB\xBF/b\r\n", 2,
+                 [](LaunchSettings& s) {
+                     s.mainPlayerPath = "/a";
+                     s.musicFilePath = "\xEF\xBB\xBF/b";
+                 }},
+        ReadCase{"Latin1BytesAreKeptAsTheyAre", Lines({"/m/caf\xE9.spc"}), 1,
+                 [](LaunchSettings& s) { s.mainPlayerPath = "/m/caf\xE9.spc"; }}),
     [](const auto& info) { return info.param.name; });
 
 // Everything before line 18 at the defaults, so the tests below only vary the options.

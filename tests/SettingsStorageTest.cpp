@@ -115,8 +115,9 @@ bool HoldsWithoutPrivileges(const std::function<bool()>& check) {
 TEST_F(SettingsStorageTest, ReadOnlyFolderFailsWithTheReasonAndKeepsTheOldFileWhole) {
     const fs::path file = folder / "pelmoral.cfg";
     Spit(file, "old content\r\n");
+    // Anyone may write the file itself: only the folder stands in the way of a new one.
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::others_read);
+                              fs::perms::others_read | fs::perms::others_write);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read |
                                 fs::perms::others_exec);
@@ -257,6 +258,167 @@ TEST_F(SettingsStorageTest, AnUnreadableFileSaysWhyAndAMissingOneNothing) {
     EXPECT_EQ(ReadSettings(folder / "fifo", read, unreadable), 0);
     EXPECT_EQ(unreadable, "not a regular file");
     EXPECT_EQ(read, LaunchSettings{});
+}
+
+// Gives the file to the user "nobody" when the tests run as root, so that the user whom
+// HoldsWithoutPrivileges runs as owns it; otherwise the test's user owns it already.
+void OwnedByTheUser(const fs::path& path) {
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
+    }
+}
+
+struct ModeCase {
+    const char* name;
+    fs::perms mode;
+    std::string refusal;  // "" when the save goes through
+    fs::perms savedMode;  // the mode of the file afterwards
+};
+
+const ModeCase kModes[] = {
+    {"ReadWrite", fs::perms(0640), "", fs::perms(0640)},
+    {"ReadOnly", fs::perms(0444), "the settings file is read-only", fs::perms(0444)},
+    {"NoAccess", fs::perms(0000), "the settings file is read-only", fs::perms(0000)},
+    {"WriteOnlyIsMadeReadable", fs::perms(0200), "", fs::perms(0600)},
+};
+
+class SettingsModeTest : public SettingsStorageTest,
+                         public testing::WithParamInterface<ModeCase> {};
+
+// What the user protected stays protected, and what is saved can always be read back. As the
+// file's owner, whom permissions bind.
+TEST_P(SettingsModeTest, ProtectedFilesAreRefusedAndSavedOnesReadBack) {
+    const fs::path file = folder / "pelmoral.cfg";
+    Spit(file, "old\r\n");
+    fs::permissions(file, GetParam().mode);
+    OwnedByTheUser(folder);
+    OwnedByTheUser(file);
+    EXPECT_TRUE(HoldsWithoutPrivileges([&] {
+        const bool toldBeforehand = WhySettingsCannotBeSaved(file) == GetParam().refusal;
+        const WriteResult result = WriteSettings(file, Edited());
+        LaunchSettings read;
+        std::string unreadable;
+        const bool readBack = GetParam().refusal.empty()
+                                  ? ReadSettings(file, read, unreadable) == kSettingsItemCount
+                                  : Slurp(file) == "old\r\n" || GetParam().mode == fs::perms(0);
+        return toldBeforehand && result.failure == GetParam().refusal && readBack;
+    }));
+    EXPECT_EQ(fs::status(file).permissions(), GetParam().savedMode);
+    EXPECT_EQ(EntriesIn(folder), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SettingsModeTest, testing::ValuesIn(kModes),
+                         [](const auto& info) { return info.param.name; });
+
+struct LinkOwnerCase {
+    const char* name;
+    fs::perms folderMode;
+    bool foreignLink;  // the link belongs to another user ("nobody"); the folder to the test's
+    bool followed;
+};
+
+// The kernel's rule for links (fs.protected_symlinks): in a sticky folder that others may
+// write to, a link is followed only when it is the user's own or the folder owner's.
+const LinkOwnerCase kLinkOwners[] = {
+    {"OwnLinkInSharedFolder", fs::perms(01777), false, true},
+    {"ForeignLinkInSharedFolder", fs::perms(01777), true, false},
+    {"ForeignLinkInPrivateFolder", fs::perms(0755), true, true},
+    {"ForeignLinkInWritableFolderWithoutStickyBit", fs::perms(0777), true, true},
+};
+
+class LinkOwnerTest : public SettingsStorageTest,
+                      public testing::WithParamInterface<LinkOwnerCase> {};
+
+TEST_P(LinkOwnerTest, ALinkIsFollowedAsTheKernelWouldFollowIt) {
+    if (GetParam().foreignLink && ::geteuid() != 0) {
+        GTEST_SKIP() << "a link of another user's can only be made as root";
+    }
+    const fs::path shared = folder / "shared";
+    fs::create_directory(shared);
+    const fs::path victim = folder / "victim.txt";
+    Spit(victim, "the user's own file\n");
+    const fs::path file = shared / "pelmoral.cfg";
+    fs::create_symlink(victim, file);
+    if (GetParam().foreignLink) {
+        ASSERT_EQ(::lchown(file.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(shared, GetParam().folderMode);
+
+    const WriteResult result = WriteSettings(file, Edited());
+    LaunchSettings read;
+    std::string unreadable;
+    const int itemsRead = ReadSettings(file, read, unreadable);
+    EXPECT_TRUE(fs::is_symlink(file));
+    if (GetParam().followed) {
+        EXPECT_TRUE(result) << result.failure;
+        EXPECT_EQ(itemsRead, kSettingsItemCount);
+        EXPECT_EQ(Slurp(victim), FormatSettings(Edited()));
+    } else {
+        const std::string why =
+            "it is a link of another user's in a folder that others may write to";
+        EXPECT_EQ(result.failure, why);
+        EXPECT_EQ(WhySettingsCannotBeSaved(file), why);
+        EXPECT_EQ(itemsRead, 0);
+        EXPECT_EQ(unreadable, why);
+        EXPECT_EQ(Slurp(victim), "the user's own file\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, LinkOwnerTest, testing::ValuesIn(kLinkOwners),
+                         [](const auto& info) { return info.param.name; });
+
+// The system follows at most 40 links in one path, and so do the reading and the save.
+TEST_F(SettingsStorageTest, FortyLinksAreReadAndSavedAndFortyOneNeither) {
+    const fs::path target = folder / "target.cfg";
+    Spit(target, FormatSettings(Edited()));
+    fs::path chain = target;
+    for (int link = 1; link <= 41; ++link) {
+        const fs::path next = folder / ("link" + std::to_string(link));
+        fs::create_symlink(chain, next);
+        chain = next;
+        if (link < 40) {
+            continue;
+        }
+        LaunchSettings read;
+        std::string unreadable;
+        const int itemsRead = ReadSettings(chain, read, unreadable);
+        const WriteResult saved = WriteSettings(chain, Edited());
+        if (link == 40) {
+            EXPECT_EQ(itemsRead, kSettingsItemCount) << unreadable;
+            EXPECT_TRUE(saved) << saved.failure;
+        } else {
+            EXPECT_EQ(itemsRead, 0);
+            EXPECT_EQ(unreadable, "Too many levels of symbolic links");
+            EXPECT_EQ(saved.failure, "Too many levels of symbolic links");
+        }
+    }
+}
+
+// The start-up check says what the save will meet: for what cannot be read, whether a save
+// can still replace it.
+TEST_F(SettingsStorageTest, WhatCannotBeReadIsToldWhetherASaveCanReplaceIt) {
+    const fs::path fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    fs::create_symlink(fifo, folder / "to-fifo");
+    fs::create_symlink("/dev/null", folder / "to-null");
+    fs::create_directory(folder / "a folder");
+    fs::create_symlink(folder / "loop2", folder / "loop1");
+    fs::create_symlink(folder / "loop1", folder / "loop2");
+    const std::pair<const char*, const char*> cases[] = {
+        {"fifo", "not a regular file"},
+        {"to-fifo", "not a regular file"},
+        {"to-null", "not a regular file"},
+        {"a folder", "Is a directory"},
+        {"loop1", "Too many levels of symbolic links"},
+    };
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        const LoadedSettings loaded = LoadSettings(folder / name);
+        EXPECT_FALSE(loaded.unreadable.empty());
+        EXPECT_EQ(loaded.unsavable, why);
+        EXPECT_EQ(WriteSettings(folder / name, Edited()).failure, why);
+    }
+    EXPECT_EQ(LoadSettings(folder / "absent.cfg").unsavable, "");
 }
 
 TEST_F(SettingsStorageTest, FolderInPlaceOfTheFileFailsWithoutLeavingATemporary) {

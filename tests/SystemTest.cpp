@@ -32,5 +32,27 @@ TEST(RealSystemTest, FindsExecutableFilesOnlyAndFollowsLinks) {
     EXPECT_FALSE(FindProgram("pelmora-no-such-program", system));
 }
 
+// ".." is left to the system, which resolves "link/.." as the folder the link ends in.
+TEST(AbsolutePathTest, KeepsDotDotAndDropsOnlyWhatNeverChangesThePath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"song.spc", "/home/me/song.spc"},
+        {"./song.spc", "/home/me/song.spc"},
+        {"link/../song.spc", "/home/me/link/../song.spc"},
+        {"a//b/./c.spc", "/home/me/a/b/c.spc"},
+        {"/abs/../x.spc", "/abs/../x.spc"},
+        {"caf\xE9.spc", "/home/me/caf\xE9.spc"},
+    };
+    for (const auto& [path, absolute] : cases) {
+        EXPECT_EQ(AbsolutePath(path, "/home/me"), absolute) << path;
+    }
+    EXPECT_EQ(AbsolutePath("x", "/"), "/x");
+}
+
+TEST(WithoutLaunchFeedbackTest, DropsTheDesktopsTokensAlone) {
+    EXPECT_EQ(WithoutLaunchFeedback({"A=1", "DESKTOP_STARTUP_ID=x", "XDG_ACTIVATION_TOKEN=y",
+                                     "DESKTOP_STARTUP_IDX=z"}),
+              (std::vector<std::string>{"A=1", "DESKTOP_STARTUP_IDX=z"}));
+}
+
 }  // namespace
 }  // namespace pelmora

@@ -460,16 +460,18 @@ void FrmMain::Form_Load() {
     const LoadedSettings loaded = LoadSettings(services_.settingsFile, CurrentSettings());
     ApplyLoadedSettings(loaded.settings, loaded.itemsRead);
     SetDialogFilters();
-    if (const std::string& unreadable = loaded.unreadable; !unreadable.empty()) {
+    if (!loaded.unreadable.empty()) {
         // Told once the window shows, so that the user sees what the defaults stand in for.
+        const std::string file = services_.settingsFile.string();
+        const std::string told =
+            loaded.unsavable.empty()
+                ? "The settings file " + file + " could not be read (" + loaded.unreadable +
+                      "). The window shows the defaults, and saving will replace the file."
+                : "The settings file " + file + " could not be read (" + loaded.unreadable +
+                      "), and saving cannot replace it (" + loaded.unsavable +
+                      "). The window shows the defaults.";
         QMetaObject::invokeMethod(
-            this,
-            [this, unreadable] {
-                ShowError("The settings file " + services_.settingsFile.string() +
-                          " could not be read (" + unreadable +
-                          "). The window shows the defaults, and saving will replace the file.");
-            },
-            Qt::QueuedConnection);
+            this, [this, told] { ShowError(told); }, Qt::QueuedConnection);
     }
 }
 

@@ -26,10 +26,10 @@ struct FakeSystem {
                 },
                 [this, readLink](const std::string& path) {
                     const std::optional<std::string> real =
-                        FollowLinks(path, {nullptr, nullptr, readLink});
+                        FollowLinks(path, {nullptr, nullptr, readLink, nullptr});
                     return real && executables.count(*real) > 0;
                 },
-                readLink};
+                readLink, nullptr};
     }
 };
 

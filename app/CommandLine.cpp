@@ -1,13 +1,18 @@
 #include "app/CommandLine.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QUrl>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QByteArray>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/Process.h"
+#include "core/System.h"
 #include "ui/Version.h"
 
 namespace pelmora {
@@ -15,88 +20,127 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-const QString kProgram = QStringLiteral("pelmora-loader");
-const QString kUsage = QStringLiteral("Usage: pelmora-loader [OPTION]... [FILE]\n");
+const std::string kProgram = "pelmora-loader";
+const std::string kUsage = "Usage: pelmora-loader [OPTION]... [FILE]\n";
 
-QString VersionText() {
-    return QStringLiteral("%1 %2.%3.%4\n")
-        .arg(kProgram)
-        .arg(kVersionMajor)
-        .arg(kVersionMinor)
-        .arg(kVersionRevision);
+// The parser works on QStrings; each byte of an argument becomes the Latin-1 character of
+// that value, so that any bytes, UTF-8 or not, come back out exactly.
+QString FromBytes(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string ToBytes(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+std::string VersionText() {
+    return kProgram + " " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) +
+           "." + std::to_string(kVersionRevision) + "\n";
 }
 
 // Qt's help with our usage line in place of its own, and what the options cannot say.
-QString HelpText(const QCommandLineParser& parser) {
-    QString help = parser.helpText();
-    help.replace(0, help.indexOf(QLatin1Char('\n')) + 1, kUsage);
-    return help + QStringLiteral(
-                      "\nWith --play, Pelmora plays right here when standard input and output "
-                      "are a terminal;\notherwise it plays in a terminal window, as F5 starts "
-                      "it.\nThe settings are kept in pelmoral.cfg in $XDG_CONFIG_HOME, or in "
-                      "~/.config.\nPELMORA_LOADER_TERMINAL names the terminal that Pelmora runs "
-                      "in, or \"none\".\n");
+std::string HelpText(const QCommandLineParser& parser) {
+    const std::string help = ToBytes(parser.helpText());
+    return kUsage + help.substr(help.find('\n') + 1) +
+           "\nWith --play, Pelmora plays right here when standard input and output are a "
+           "terminal;\notherwise it plays in a terminal window, as F5 starts it.\nThe settings "
+           "are kept in pelmoral.cfg in $XDG_CONFIG_HOME, or in ~/.config.\n"
+           "PELMORA_LOADER_TERMINAL names the terminal that Pelmora runs in, or \"none\".\n";
 }
 
-CommandLine UsageError(const QString& message) {
+CommandLine UsageError(const std::string& message) {
     return {kUsageError,
             {},
-            kProgram + QStringLiteral(": ") + message + QLatin1Char('\n') + kUsage +
-                QStringLiteral("Try 'pelmora-loader --help' for more information.\n"),
+            kProgram + ": " + message + "\n" + kUsage +
+                "Try 'pelmora-loader --help' for more information.\n",
             {}};
 }
 
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
 // An unknown option that is the name of a file, given without "--" in front of it.
-QString HintForFileLikeOption(const QStringList& arguments) {
-    for (const QString& argument : arguments.mid(1)) {
-        if (argument == QStringLiteral("--")) {
+std::string HintForFileLikeOption(const std::vector<std::string>& arguments) {
+    for (std::size_t at = 1; at < arguments.size(); ++at) {
+        const std::string& argument = arguments[at];
+        if (argument == "--") {
             break;
         }
-        if (argument.startsWith(QLatin1Char('-')) && QFileInfo::exists(argument)) {
-            return QStringLiteral(
-                       "\nTo open the file '%1', put -- in front of it: "
-                       "pelmora-loader -- %1")
-                .arg(argument);
+        if (argument.starts_with("-") && Exists(argument)) {
+            return "\nTo open the file '" + argument +
+                   "', put -- in front of it: pelmora-loader -- " + argument;
         }
     }
     return {};
 }
 
-CommandLine FileError(const QString& file, const QString& problem) {
-    return {kUsageError, {}, QStringLiteral("%1: '%2': %3\n").arg(kProgram, file, problem), {}};
+CommandLine FileError(const std::string& file, const std::string& problem) {
+    return {kUsageError, {}, kProgram + ": '" + file + "': " + problem + "\n", {}};
 }
 
-// A file:// URI as desktop launchers pass it, else a path as typed.
-CommandLine MusicFile(const QString& argument) {
-    QString path = argument;
-    if (argument.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
-        // Qt reads a host as a network share; only this machine's files can be opened.
-        const QUrl url(argument);
-        const QString host = url.host();
-        if (!url.isValid() || !url.isLocalFile() ||
-            !(host.isEmpty() ||
-              host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)) {
-            return FileError(argument, QStringLiteral("not a local file"));
+bool StartsWithNoCase(const std::string& text, const std::string& lead) {
+    return text.size() >= lead.size() &&
+           ::strncasecmp(text.c_str(), lead.c_str(), lead.size()) == 0;
+}
+
+// The path of a file:// URI as desktop launchers pass it, percent-decoded to its bytes;
+// nothing when it names no file of this machine.
+std::optional<std::string> LocalPathOfUri(const std::string& uri) {
+    std::string rest = uri.substr(uri.find(':') + 1);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (rest.starts_with("//")) {
+        const std::size_t pathStart = rest.find('/', 2);
+        const std::string host =
+            rest.substr(2, pathStart == std::string::npos ? std::string::npos : pathStart - 2);
+        if (!host.empty() && ::strcasecmp(host.c_str(), "localhost") != 0) {
+            return std::nullopt;
         }
-        path = url.path(QUrl::FullyDecoded);
+        rest = pathStart == std::string::npos ? "" : rest.substr(pathStart);
     }
-    const QFileInfo file(QDir::current(), path);
-    if (!file.exists()) {
-        return FileError(argument, QStringLiteral("no such file"));
+    if (!rest.starts_with("/")) {
+        return std::nullopt;
     }
-    if (!file.isFile()) {
-        return FileError(argument, QStringLiteral("not a regular file"));
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(rest)).toStdString();
+}
+
+std::string CurrentFolder() {
+    std::string folder(4096, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr && errno == ERANGE) {
+        folder.resize(folder.size() * 2);
     }
-    QFile readable(file.absoluteFilePath());
-    if (!readable.open(QIODevice::ReadOnly)) {
-        return FileError(argument, readable.errorString());
+    return folder.c_str();
+}
+
+// A music file as given, absolute, once it is known to be a regular file that can be read.
+CommandLine MusicFile(const std::string& argument) {
+    std::string path = argument;
+    if (StartsWithNoCase(argument, "file:")) {
+        const std::optional<std::string> local = LocalPathOfUri(argument);
+        if (!local) {
+            return FileError(argument, "not a local file");
+        }
+        path = *local;
     }
-    return {std::nullopt, {}, {}, QDir::cleanPath(file.absoluteFilePath())};
+    path = AbsolutePath(path, CurrentFolder());
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return FileError(argument, errno == ENOENT ? "no such file" : std::strerror(errno));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return FileError(argument, "not a regular file");
+    }
+    const FileDescriptor readable(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!readable) {
+        return FileError(argument, std::strerror(errno));
+    }
+    return {std::nullopt, {}, {}, {path}};
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Sets the options of Pelmora, shows its command line and starts it.\n"
@@ -117,8 +161,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                        "URI. It replaces the one in the settings until they are saved."),
         QStringLiteral("[FILE]"));
 
-    if (!parser.parse(arguments)) {
-        return UsageError(parser.errorText() + HintForFileLikeOption(arguments));
+    QStringList asText;
+    for (const std::string& argument : arguments) {
+        asText << FromBytes(argument);
+    }
+    if (!parser.parse(asText)) {
+        return UsageError(ToBytes(parser.errorText()) + HintForFileLikeOption(arguments));
     }
     if (parser.isSet(help)) {
         return {0, HelpText(parser), {}, {}};
@@ -128,9 +176,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        return UsageError(QStringLiteral("only one FILE may be given"));
+        return UsageError("only one FILE may be given");
     }
-    CommandLine commandLine = files.isEmpty() ? CommandLine{} : MusicFile(files.front());
+    CommandLine commandLine = files.isEmpty() ? CommandLine{} : MusicFile(ToBytes(files.front()));
     commandLine.play = parser.isSet(play);
     return commandLine;
 }
@@ -139,11 +187,9 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
     if (argc <= 1) {
         return {};
     }
-    // The arguments in the locale's encoding, as Qt reads them; no display is needed.
-    const QCoreApplication core(argc, argv);
-    CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
-    std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
-    std::fputs(commandLine.error.toLocal8Bit().constData(), stderr);
+    const CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+    std::fputs(commandLine.output.c_str(), stdout);
+    std::fputs(commandLine.error.c_str(), stderr);
     return commandLine;
 }
 

@@ -1,9 +1,9 @@
 // The program's command line, "pelmora-loader [OPTION]... [FILE]", read before any window.
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace pelmora {
 
@@ -11,16 +11,18 @@ namespace pelmora {
 // or to open the window, with a music file when one was named, or to play without it.
 struct CommandLine {
     std::optional<int> exitStatus;
-    QString output;     // for standard output
-    QString error;      // for standard error
-    QString musicFile;  // absolute and clean; empty when none was named
+    std::string output;  // for standard output
+    std::string error;   // for standard error
+    // Absolute, "." taken out but ".." left to the system, and byte for byte as given: a
+    // name that is no valid UTF-8 stays the name of its file. Empty when none was named.
+    std::vector<std::string> files;
     bool play = false;  // --play: Pelmora plays with the saved settings, and no window opens
 };
 
-// Reads the arguments, the program's name first. FILE is a path, relative to the current
-// folder or absolute, or a file:// URI, and must name an existing regular file that can be
-// read.
-CommandLine ParseCommandLine(const QStringList& arguments);
+// Reads the arguments, the program's name first, each as the bytes the system gave. FILE is
+// a path, relative to the current folder or absolute, or a file:// URI, and must name an
+// existing regular file that can be read.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The same for main's argc and argv; with no argument it costs nothing at start-up.
 // Prints what it has to say and gives the status when the program ends here.

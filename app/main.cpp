@@ -112,10 +112,10 @@ int main(int argc, char* argv[]) {
         return *commandLine.exitStatus;
     }
     // Saved settings as the window would take them, with the song named on the command line.
+    const std::string musicFile =
+        commandLine.files.empty() ? std::string() : commandLine.files.front();
     const std::optional<pelmora::LoadedSettings> toPlay =
-        commandLine.play ? std::optional(pelmora::SettingsToPlay(
-                               commandLine.musicFile.toLocal8Bit().toStdString()))
-                         : std::nullopt;
+        commandLine.play ? std::optional(pelmora::SettingsToPlay(musicFile)) : std::nullopt;
     if (toPlay && pelmora::InATerminal()) {
         return pelmora::PlayInThisTerminal(*toPlay);
     }
@@ -141,8 +141,8 @@ int main(int argc, char* argv[]) {
     }
     pelmora::FrmMain window({messages, files, programs, consolePrograms, pelmora::RealSystem(),
                              pelmora::SettingsFilePath()});
-    if (!commandLine.musicFile.isEmpty()) {
-        window.OpenMusicFile(commandLine.musicFile);
+    if (!musicFile.empty()) {
+        window.OpenMusicFile(musicFile);
     }
     window.show();
     return QApplication::exec();

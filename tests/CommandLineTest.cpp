@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/CommandLine.h"
 
 namespace pelmora {
@@ -16,9 +19,32 @@ class CommandLineTest : public QObject {
   private:
     QTemporaryDir folder_;
 
-    static CommandLine Parse(const QStringList& arguments) {
-        return ParseCommandLine(QStringList{QStringLiteral("pelmora-loader")} + arguments);
+    // What the command line gave, in Qt's types for the comparisons below.
+    struct Parsed {
+        std::optional<int> exitStatus;
+        QString output, error, musicFile;
+        bool play;
+    };
+
+    static Parsed ParseBytes(const std::vector<std::string>& arguments) {
+        std::vector<std::string> withName{"pelmora-loader"};
+        withName.insert(withName.end(), arguments.begin(), arguments.end());
+        const CommandLine line = ParseCommandLine(withName);
+        return {line.exitStatus, QString::fromStdString(line.output),
+                QString::fromStdString(line.error),
+                line.files.empty() ? QString() : QString::fromStdString(line.files.front()),
+                line.play};
     }
+
+    static Parsed Parse(const QStringList& arguments) {
+        std::vector<std::string> bytes;
+        for (const QString& argument : arguments) {
+            bytes.push_back(argument.toStdString());
+        }
+        return ParseBytes(bytes);
+    }
+
+    std::string Music() const { return folder_.filePath(QStringLiteral("Music")).toStdString(); }
 
   private Q_SLOTS:
     void initTestCase() {
@@ -50,7 +76,7 @@ class CommandLineTest : public QObject {
     void helpAndVersionPrintAndEndWell() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, firstLine);
-        const CommandLine line = Parse(arguments);
+        const Parsed line = Parse(arguments);
         QCOMPARE(line.exitStatus, std::optional<int>(0));
         QCOMPARE(line.output.section(QLatin1Char('\n'), 0, 0), firstLine);
         QVERIFY(line.error.isEmpty());
@@ -103,7 +129,7 @@ class CommandLineTest : public QObject {
         QFETCH(QStringList, arguments);
         QFETCH(QString, firstLine);
         QFETCH(bool, usage);
-        const CommandLine line = Parse(arguments);
+        const Parsed line = Parse(arguments);
         QCOMPARE(line.exitStatus, std::optional<int>(2));
         QVERIFY(line.output.isEmpty());
         QCOMPARE(line.error.section(QLatin1Char('\n'), 0, 0), firstLine);
@@ -119,7 +145,7 @@ class CommandLineTest : public QObject {
                  QStringLiteral("To open the file '-weird.spc', put -- in front of it: "
                                 "pelmora-loader -- -weird.spc"));
         QVERIFY(!Parse({QStringLiteral("-nofile.spc")}).error.contains(QStringLiteral("put --")));
-        const CommandLine afterDashes = Parse({QStringLiteral("--"), QStringLiteral("-weird.spc")});
+        const Parsed afterDashes = Parse({QStringLiteral("--"), QStringLiteral("-weird.spc")});
         QCOMPARE(afterDashes.exitStatus, std::nullopt);
         QCOMPARE(afterDashes.musicFile,
                  QDir::cleanPath(folder_.filePath(QStringLiteral("Music/-weird.spc"))));
@@ -131,51 +157,85 @@ class CommandLineTest : public QObject {
         if (probe.open(QIODevice::ReadOnly)) {
             QSKIP("this user reads files of any permissions (root)");
         }
-        const CommandLine line = Parse({QStringLiteral("locked.spc")});
+        const Parsed line = Parse({QStringLiteral("locked.spc")});
         QCOMPARE(line.exitStatus, std::optional<int>(2));
         QCOMPARE(line.error, QStringLiteral("pelmora-loader: 'locked.spc': Permission denied\n"));
     }
 
     void playTakesAFileOrNone() {
-        const CommandLine withFile =
+        const Parsed withFile =
             Parse({QStringLiteral("--play"), QStringLiteral("Some Song #1.SPC")});
         QCOMPARE(withFile.exitStatus, std::nullopt);
         QVERIFY(withFile.play);
         QCOMPARE(withFile.musicFile,
                  QDir::cleanPath(folder_.filePath(QStringLiteral("Music/Some Song #1.SPC"))));
-        const CommandLine fileFirst =
+        const Parsed fileFirst =
             Parse({QStringLiteral("Some Song #1.SPC"), QStringLiteral("--play")});
         QVERIFY(fileFirst.play);
         QCOMPARE(fileFirst.musicFile, withFile.musicFile);
-        const CommandLine alone = Parse({QStringLiteral("--play")});
+        const Parsed alone = Parse({QStringLiteral("--play")});
         QCOMPARE(alone.exitStatus, std::nullopt);
         QVERIFY(alone.play);
         QVERIFY(alone.musicFile.isEmpty());
         QVERIFY(!Parse({QStringLiteral("Some Song #1.SPC")}).play);
     }
 
-    void fileBecomesAnAbsoluteCleanPath_data() {
+    void fileBecomesAnAbsolutePath_data() {
         QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("path");
         const QString song = folder_.filePath(QStringLiteral("Music/Some Song #1.SPC"));
-        QTest::newRow("relative") << QStringLiteral("Some Song #1.SPC");
-        QTest::newRow("relative with dots") << QStringLiteral("./../Music//Some Song #1.SPC");
-        QTest::newRow("absolute") << song;
-        QTest::newRow("file URI") << QUrl::fromLocalFile(song).toString(QUrl::FullyEncoded);
+        QTest::newRow("relative") << QStringLiteral("Some Song #1.SPC") << song;
+        QTest::newRow("relative with dots")
+            << QStringLiteral("./../Music//Some Song #1.SPC")
+            << folder_.filePath(QStringLiteral("Music/../Music/Some Song #1.SPC"));
+        QTest::newRow("absolute") << song << song;
+        QTest::newRow("file URI") << QUrl::fromLocalFile(song).toString(QUrl::FullyEncoded) << song;
         QTest::newRow("file URI with localhost")
             << QStringLiteral("file://localhost") +
-                   QUrl::fromLocalFile(song).toString(QUrl::FullyEncoded).mid(7);
+                   QUrl::fromLocalFile(song).toString(QUrl::FullyEncoded).mid(7)
+            << song;
     }
-    void fileBecomesAnAbsoluteCleanPath() {
+    void fileBecomesAnAbsolutePath() {
         QFETCH(QString, argument);
-        const CommandLine line = Parse({argument});
+        QFETCH(QString, path);
+        const Parsed line = Parse({argument});
         QCOMPARE(line.exitStatus, std::nullopt);
         QVERIFY(line.output.isEmpty() && line.error.isEmpty());
-        QCOMPARE(line.musicFile,
-                 QDir::cleanPath(folder_.filePath(QStringLiteral("Music/Some Song #1.SPC"))));
+        QCOMPARE(line.musicFile, path);
+    }
+
+    // "link/../x.spc" names what the system opens for it: the file beside the folder the
+    // link ends at, not a decoy beside the link.
+    void dotDotIsLeftToTheSystem() {
+        QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("real/sub")));
+        std::ofstream(folder_.filePath(QStringLiteral("real/x.spc")).toStdString()) << "real";
+        std::ofstream(Music() + "/x.spc") << "decoy";
+        QVERIFY(QFile::link(folder_.filePath(QStringLiteral("real/sub")),
+                            folder_.filePath(QStringLiteral("Music/link"))));
+        const Parsed line = Parse({QStringLiteral("link/../x.spc")});
+        QCOMPARE(line.exitStatus, std::nullopt);
+        QCOMPARE(line.musicFile, QString::fromStdString(Music() + "/link/../x.spc"));
+        std::ifstream opened(line.musicFile.toStdString());
+        QCOMPARE(std::string(std::istreambuf_iterator<char>(opened), {}), std::string("real"));
+    }
+
+    // A name in Latin-1, as old collections have them, comes out byte for byte, from a path
+    // and from a file URI alike; so do the messages that name it.
+    void namesThatAreNoUtf8StayTheirBytes() {
+        const std::string name = Music() + "/caf\xE9.spc";
+        std::ofstream(name) << "song";
+        for (const std::string& argument :
+             {std::string("caf\xE9.spc"), "file://" + Music() + "/caf%E9.spc"}) {
+            const CommandLine line = ParseCommandLine({"pelmora-loader", argument});
+            QCOMPARE(line.exitStatus, std::nullopt);
+            QCOMPARE(line.files, std::vector<std::string>{name});
+        }
+        const CommandLine missing = ParseCommandLine({"pelmora-loader", "caf\xE8.spc"});
+        QCOMPARE(missing.error, std::string("pelmora-loader: 'caf\xE8.spc': no such file\n"));
     }
 
     void noArgumentsOpenTheWindowWithTheSettingsAlone() {
-        const CommandLine line = Parse({});
+        const Parsed line = Parse({});
         QCOMPARE(line.exitStatus, std::nullopt);
         QVERIFY(line.musicFile.isEmpty());
     }

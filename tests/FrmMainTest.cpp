@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,6 +193,9 @@ class FrmMainTest : public QObject {
     void typedUpdateRateClampsAtTheKeystrokeAboveHundred();
     void lengthLimitsBindTyping();
     void aPastedMegabytePathIsKeptWhole();
+    void pastedPathsShowWhatRuns_data();
+    void pastedPathsShowWhatRuns();
+    void aNameThatIsNoUtf8GoesThroughLoadRunAndSaveByteForByte();
     void droppedFilesBecomePaths();
     void musicFileFromTheCommandLineIsTakenAsAPick();
 
@@ -497,9 +501,9 @@ void FrmMainTest::settingsFileWithPathsReachesBoxesDialogsAndLine() {
     Click("CmdLoadSPC");
     Click("cmdPlayerBrowse");
     QCOMPARE(files_->opened.size(), 3u);
-    QCOMPARE(files_->opened[0].fileName, QStringLiteral("/opt/Pelmora Dir/pelmora"));
-    QCOMPARE(files_->opened[1].fileName, QStringLiteral("/home/zoë/My Songs/a.spc"));
-    QCOMPARE(files_->opened[2].fileName, QStringLiteral("/usr/bin/tracker"));
+    QCOMPARE(files_->opened[0].path, std::string("/opt/Pelmora Dir/pelmora"));
+    QCOMPARE(files_->opened[1].path, std::string("/home/zoë/My Songs/a.spc"));
+    QCOMPARE(files_->opened[2].path, std::string("/usr/bin/tracker"));
 }
 
 void FrmMainTest::completeFileAppliesGrayedAllThenTheSavedVoices() {
@@ -710,6 +714,67 @@ void FrmMainTest::aPastedMegabytePathIsKeptWhole() {
     QVERIFY(Shown().size() >= 4096);
 }
 
+void FrmMainTest::pastedPathsShowWhatRuns_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    const QString nul = QStringLiteral("/m/a.spc") + QChar(u'\0') + QStringLiteral(" --evil");
+    QTest::newRow("NUL refused") << QStringLiteral("/m/") << 3 << nul << QStringLiteral("/m/");
+    QTest::newRow("ending line break dropped")
+        << QString() << 0 << QStringLiteral("/m/a.spc\n") << QStringLiteral("/m/a.spc");
+    QTest::newRow("ending CR LF dropped")
+        << QString() << 0 << QStringLiteral("/m/a.spc\r\n") << QStringLiteral("/m/a.spc");
+    QTest::newRow("line break ending a paste in the middle")
+        << QStringLiteral("/m/.spc") << 3 << QStringLiteral("a\n") << QStringLiteral("/m/a.spc");
+    QTest::newRow("line break inside kept")
+        << QString() << 0 << QStringLiteral("/m/a\nb.spc") << QStringLiteral("/m/a\nb.spc");
+}
+
+// A paste into a path box: what the box shows is what Pelmora gets, and a line break the
+// user cannot see is not kept; one inside stays, for the save to refuse by name.
+void FrmMainTest::pastedPathsShowWhatRuns() {
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    FrmMain& window = OpenShown();
+    QLineEdit* music = Text("txtSPCFile");
+    music->setText(before);
+    music->setFocus();
+    music->setCursorPosition(cursor);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(music, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(music->text(), after);
+    QCOMPARE(window.CurrentSettings().musicFilePath, after.toStdString());
+}
+
+// A song saved in Latin-1, as old collections have them: the window shows it as well as it
+// can, F5 starts Pelmora with the very bytes, and a save without an edit keeps them.
+void FrmMainTest::aNameThatIsNoUtf8GoesThroughLoadRunAndSaveByteForByte() {
+    LaunchSettings saved;
+    saved.mainPlayerPath = "/opt/pelmora";
+    saved.musicFilePath = "/m/caf\xE9.spc";
+    saved.trackerPath =
+        "/t/tr\xE4"
+        "cker";
+    QVERIFY(WriteSettings(SettingsFile(), saved));
+    const std::string bytes = Slurp(SettingsFile());
+    FrmMain& window = OpenShown();
+    QCOMPARE(Text("txtSPCFile")->text(), QStringLiteral("/m/caf\uFFFD.spc"));
+    QTest::keyClick(&window, Qt::Key_F5);
+    QCOMPARE(consolePrograms_->started.size(), 1u);
+    QCOMPARE(consolePrograms_->started[0].arguments.back(), saved.musicFilePath);
+    Trigger("SaveSettings");
+    QCOMPARE(Slurp(SettingsFile()), bytes);
+    window.OpenMusicFile("/m/na\xEFve.spc");
+    QCOMPARE(window.CurrentSettings().musicFilePath, std::string("/m/na\xEFve.spc"));
+
+    // An edit makes the box's text the path.
+    QTest::keyClick(Text("txtSPCFile"), Qt::Key_Backspace);
+    QCOMPARE(window.CurrentSettings().musicFilePath, std::string("/m/na\uFFFDve.sp"));
+}
+
 void FrmMainTest::musicFileFromTheCommandLineIsTakenAsAPick() {
     LaunchSettings saved;
     saved.mainPlayerPath = "/opt/pelmora";
@@ -718,12 +783,12 @@ void FrmMainTest::musicFileFromTheCommandLineIsTakenAsAPick() {
     const std::string before = testing_support::Slurp(SettingsFile());
 
     FrmMain& window = Open();
-    window.OpenMusicFile(QStringLiteral("/songs/Some Song.spc"));
+    window.OpenMusicFile("/songs/Some Song.spc");
     QCOMPARE(Text("txtSPCFile")->text(), QStringLiteral("/songs/Some Song.spc"));
     QCOMPARE(Shown(), QStringLiteral("/opt/pelmora -i -g  1 -u 100 -f 22050 -t 0:00 "
                                      "/songs/Some Song.spc"));
     Trigger("Load");
-    QCOMPARE(files_->opened.back().fileName, QStringLiteral("/songs/Some Song.spc"));
+    QCOMPARE(files_->opened.back().path, std::string("/songs/Some Song.spc"));
     window_.reset();
     QCOMPARE(testing_support::Slurp(SettingsFile()), before);
 }
@@ -763,7 +828,7 @@ void FrmMainTest::pickingAMusicFileFillsTheBoxAndTheLine() {
     files_->answers = {QStringLiteral("/songs/menu.spc")};
     Trigger("Load");
     QCOMPARE(Text("txtSPCFile")->text(), QStringLiteral("/songs/menu.spc"));
-    QCOMPARE(files_->opened.back().fileName, QStringLiteral("/songs/picked.spc"));
+    QCOMPARE(files_->opened.back().path, std::string("/songs/picked.spc"));
 }
 
 void FrmMainTest::cancelledPickersChangeNothing() {
@@ -774,7 +839,7 @@ void FrmMainTest::cancelledPickersChangeNothing() {
     Click("CmdLOADEXE");
     Click("cmdPlayerBrowse");
     QCOMPARE(files_->opened.size(), 3u);
-    QCOMPARE(files_->opened[0].fileName, QStringLiteral("/typed.spc"));
+    QCOMPARE(files_->opened[0].path, std::string("/typed.spc"));
     QCOMPARE(Text("txtSPCFile")->text(), QStringLiteral("/typed.spc"));
     QCOMPARE(Text("txtSPCEXE")->text(), QString());
     QCOMPARE(Text("txtplayerfile")->text(), QString());
@@ -1017,13 +1082,21 @@ void FrmMainTest::quitExitAndCloseLeaveTheFileUntouched() {
     }
 }
 
+// Ctrl+X cuts what is selected in a box, as in every text box, and is "Save and Exit"
+// wherever nothing is.
 void FrmMainTest::saveAndExitSavesThenCloses() {
     FrmMain& window = OpenShown();
     QLineEdit* music = Text("txtSPCFile");
     music->setFocus();
-    QTest::keyClicks(music, QStringLiteral("/songs/x.spc"));
-    music->selectAll();
-    QTest::keyClick(music, Qt::Key_X, Qt::ControlModifier);  // save and exit, not cut
+    QTest::keyClicks(music, QStringLiteral("/songs/x.spc.bak"));
+    music->setSelection(12, 4);
+    QTest::keyClick(music, Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(window.isVisible());
+    QCOMPARE(music->text(), QStringLiteral("/songs/x.spc"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral(".bak"));
+    QVERIFY(!std::filesystem::exists(SettingsFile()));
+
+    QTest::keyClick(music, Qt::Key_X, Qt::ControlModifier);  // nothing selected: save and exit
     QVERIFY(!window.isVisible());
     QCOMPARE(music->text(), QStringLiteral("/songs/x.spc"));
     const LoadedSettings read = LoadSettings(SettingsFile());

@@ -112,7 +112,7 @@ class QtPlatformServicesTest : public QObject {
         ConfigureFileDialog(dialog, FileDialog{QStringLiteral("Open SPC File"),
                                                QStringLiteral("Open SPC Files|*.spc;*.zs3|"
                                                               "All Files (*.*)|*.*"),
-                                               songs + QStringLiteral("/a.spc")});
+                                               (songs + QStringLiteral("/a.spc")).toStdString()});
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Open SPC File"));
         QCOMPARE(dialog.directory().absolutePath(), QDir(songs).absolutePath());
         QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Open SPC Files"));

@@ -33,18 +33,28 @@ class WrappingRadioButton : public QRadioButton {
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A text box that leaves Ctrl+X to the window's "Save and Exit". A box that holds a path
-// takes a dropped local file as its whole text; any other box leaves drops to the window.
+// A text box that leaves Ctrl+X to the window's "Save and Exit" unless it has text selected
+// to cut. A box that holds a path takes a dropped local file as its whole text (any other box
+// leaves drops to the window), and shows what runs: what the user types or pastes there
+// never holds a NUL, and a line break that ends a paste, as a path copied from a terminal
+// brings, is dropped. A line break inside stays, for the save to refuse by name.
 class FormLineEdit : public QLineEdit {
     Q_OBJECT
   public:
     explicit FormLineEdit(QWidget* parent, bool holdsPath = false);
+
+    // Sets a text that the program holds, as it is: the tidying above is for the user's edits.
+    void SetTextAsIs(const QString& text);
+    bool SettingTextAsIs() const { return settingAsIs_; }
 
   protected:
     bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+  private:
+    bool settingAsIs_ = false;
 };
 
 }  // namespace pelmora

@@ -451,7 +451,7 @@ void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
 
 void FrmMain::dropEvent(QDropEvent* event) {
     if (const std::optional<QString> file = DroppedLocalFile(event->mimeData())) {
-        txtSPCFile->setText(*file);
+        txtSPCFile->SetTextAsIs(*file);
         event->acceptProposedAction();
     }
 }
@@ -489,9 +489,10 @@ void FrmMain::ApplyLoadedSettings(const LaunchSettings& loaded, int itemsRead) {
 void FrmMain::Apply(std::string LaunchSettings::*field, const LaunchSettings& loaded) {
     const TextField& text = Holding(field);
     if (text.dialog != nullptr) {
-        text.dialog->fileName = Text(loaded.*field);
+        Take(*text.dialog, text.box, loaded.*field);
+    } else {
+        text.box->SetTextAsIs(Text(loaded.*field));
     }
-    text.box->setText(Text(loaded.*field));
 }
 
 // The one integer item is the GUI mode, whose loaded value is always a valid index.
@@ -517,8 +518,8 @@ LaunchSettings FrmMain::CurrentSettings() const {
     LaunchSettings settings;
     for (const TextField& text : textFields_) {
         // A path is read from its dialog's copy, which its box keeps equal.
-        settings.*text.field = text.dialog != nullptr ? text.dialog->fileName.toStdString()
-                                                      : text.box->text().toStdString();
+        settings.*text.field =
+            text.dialog != nullptr ? text.dialog->path : text.box->text().toStdString();
     }
     for (const CheckField& check : checkFields_) {
         settings.*check.field = FromQt(check.box->checkState());
@@ -546,9 +547,13 @@ void FrmMain::Recompose() {
     lblCmdLine->setText(ShownCommandLine(PelmoraLoaderModule::BuildCommandLine(CurrentSettings())));
 }
 
-// A path's text box changed: its dialog takes the text first, then the line follows.
+// A path's text box changed: its dialog takes the text first, then the line follows. The
+// text that shows the dialog's path stands for its bytes, so a name that is no UTF-8 stays
+// whole until the user edits it.
 void FrmMain::PathChanged(FileDialog& dialog, const QString& text, bool partOfCommandLine) {
-    dialog.fileName = text;
+    if (text != ShownPath(dialog.path)) {
+        dialog.path = text.toStdString();
+    }
     if (partOfCommandLine) {
         Recompose();
     }
@@ -615,15 +620,15 @@ void FrmMain::ShowError(const std::string& text) {
 // After a cancel the dialog's file name stays, and the box takes it again.
 void FrmMain::Pick(FileDialog& dialog, FormLineEdit* box) {
     const std::optional<QString> picked = services_.files.OpenFile(this, dialog);
-    Take(dialog, box, picked.value_or(dialog.fileName));
+    Take(dialog, box, picked ? picked->toStdString() : dialog.path);
 }
 
-void FrmMain::Take(FileDialog& dialog, FormLineEdit* box, const QString& path) {
-    dialog.fileName = path;
-    box->setText(path);
+void FrmMain::Take(FileDialog& dialog, FormLineEdit* box, const std::string& path) {
+    dialog.path = path;
+    box->SetTextAsIs(ShownPath(path));
 }
 
-void FrmMain::OpenMusicFile(const QString& path) {
+void FrmMain::OpenMusicFile(const std::string& path) {
     Take(SPCFile, txtSPCFile, path);
     Recompose();
 }

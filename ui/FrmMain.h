@@ -46,7 +46,7 @@ class FrmMain : public QMainWindow, private LaunchHost {
     // The record the controls hold now; the shown line and every launch come from it.
     LaunchSettings CurrentSettings() const override;
     // Takes a music file as a pick in the music-file dialog would: box, dialog and line.
-    void OpenMusicFile(const QString& path);
+    void OpenMusicFile(const std::string& path);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,7 +94,8 @@ class FrmMain : public QMainWindow, private LaunchHost {
     void BrowseTracker() override;
     void RecomposeCommandLine() override { Recompose(); }
     void Pick(FileDialog& dialog, FormLineEdit* box);
-    void Take(FileDialog& dialog, FormLineEdit* box, const QString& path);
+    // Makes the path the dialog's and shows it in its box.
+    void Take(FileDialog& dialog, FormLineEdit* box, const std::string& path);
 
     // Each field of the record with the control that holds it: a text box and, for a path,
     // the dialog that keeps its second copy; a check box. Loading, saving and the refusal of

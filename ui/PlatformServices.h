@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -12,8 +13,14 @@ namespace pelmora {
 struct FileDialog {
     QString title;
     QString filter;    // "description|patterns|description|patterns...", patterns split by ';'
-    QString fileName;  // the current path; proposed when the dialog opens
+    std::string path;  // the current path, byte for byte; proposed when the dialog opens
 };
+
+// A path as a text box shows it: UTF-8 decoded, with a byte that is no UTF-8 shown as the
+// replacement character. The bytes themselves stay in the FileDialog.
+inline QString ShownPath(const std::string& path) {
+    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+}
 
 // A modal message box with the OK button alone and no icon.
 class MessageBoxService {

@@ -42,8 +42,8 @@ void ConfigureFileDialog(QFileDialog& qtDialog, const FileDialog& dialog) {
     qtDialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     qtDialog.setFilter(qtDialog.filter() & ~QDir::CaseSensitive);
     qtDialog.setNameFilters(QtNameFilters(dialog.filter));
-    if (!dialog.fileName.isEmpty()) {
-        qtDialog.selectFile(dialog.fileName);
+    if (!dialog.path.empty()) {
+        qtDialog.selectFile(ShownPath(dialog.path));
     }
 }
 

@@ -18,13 +18,20 @@ void PrintError(const std::string& line) {
     std::fprintf(stderr, "pelmora-loader: %s\n", line.c_str());
 }
 
-// Lets the event loop run until every terminal started here has had its watch.
-void WaitForTheWatch(QtTerminalLauncher& terminals) {
+// Lets the event loop run until the terminal started here has had its watch; tells whether
+// it failed at once.
+bool TerminalFailedAtOnce(QtTerminalLauncher& terminals) {
+    bool failed = false;
     if (terminals.Watching()) {
         QEventLoop watch;
-        QObject::connect(&terminals, &QtTerminalLauncher::WatchEnded, &watch, &QEventLoop::quit);
+        QObject::connect(&terminals, &QtTerminalLauncher::WatchEnded, &watch,
+                         [&watch, &failed](bool failedAtOnce) {
+                             failed = failedAtOnce;
+                             watch.quit();
+                         });
         watch.exec();
     }
+    return failed;
 }
 
 }  // namespace
@@ -87,8 +94,7 @@ std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,
         case StartResult::Started:
             break;
     }
-    WaitForTheWatch(services.terminals);
-    return 0;
+    return TerminalFailedAtOnce(services.terminals) ? 1 : 0;
 }
 
 }  // namespace pelmora

@@ -48,9 +48,10 @@ struct DesktopPlayServices {
 };
 
 // --play from a desktop: Pelmora starts exactly as F5 starts it, and the loader ends once the
-// terminal's short watch is over, without waiting for Pelmora. When it cannot start, the
-// "Doh!" box says why and nothing is returned: the window opens instead, so that the user
-// can set things right there.
+// terminal's short watch is over, without waiting for Pelmora: with 0 when the terminal took
+// the command, 1 when it failed at once (its box was shown) or no process could be made.
+// When Pelmora cannot start, the "Doh!" box says why and nothing is returned: the window
+// opens instead, so that the user can set things right there.
 std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,
                                       const DesktopPlayServices& services);
 

@@ -3,6 +3,8 @@
 // on the command line.
 #include <fontconfig/fontconfig.h>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -68,12 +70,58 @@ class StartUpBeforeQt {
     std::thread fontConfiguration_;
 };
 
+// While the loader connects to the display, what the platform says on standard error (Qt,
+// its platform plugins, libwayland) is held back in an unnamed temporary file: a start that
+// cannot open a window then ends with one line of the loader's own, and a start that can
+// shows what was said once it has connected.
+class HeldBackStandardError {
+  public:
+    HeldBackStandardError() : held_(std::tmpfile()) {
+        if (held_ != nullptr) {
+            std::fflush(stderr);
+            saved_ = ::dup(STDERR_FILENO);
+            ::dup2(::fileno(held_), STDERR_FILENO);
+        }
+    }
+    ~HeldBackStandardError() { Release(true); }
+    HeldBackStandardError(const HeldBackStandardError&) = delete;
+    HeldBackStandardError& operator=(const HeldBackStandardError&) = delete;
+
+    // Gives standard error back, with what was held unless it is to be dropped.
+    void Release(bool show) {
+        if (saved_ < 0) {
+            return;
+        }
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+        if (show) {
+            std::rewind(held_);
+            char buffer[4096];
+            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, held_)) > 0;) {
+                std::fwrite(buffer, 1, got, stderr);
+            }
+        }
+        std::fclose(held_);
+    }
+
+  private:
+    std::FILE* held_;
+    int saved_ = -1;
+};
+
+HeldBackStandardError* gConnecting = nullptr;
+
 // Qt ends a start without a display with its own fatal message, a hint to reinstall and an
-// abort. While the application connects, that becomes one line and status 1, and Qt's
-// warnings about the connection, which say the same, are left out.
+// abort. While the application connects, that becomes one line and status 1, and everything
+// said about the connection, which says the same, is left out.
 void TellWhenNoWindowCanOpen(QtMsgType type, const QMessageLogContext& context,
                              const QString& message) {
     if (type == QtFatalMsg) {
+        if (gConnecting != nullptr) {
+            gConnecting->Release(false);
+        }
         const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
         const QByteArray why =
             display.isEmpty() && wayland.isEmpty()
@@ -104,6 +152,14 @@ std::unique_ptr<QApplication> ConnectToTheDisplay(int& qtArgc, char* argv[]) {
     return application;
 }
 
+// What the user must know about the terminal chosen: one line for a terminal's log, and the
+// "Doh!" box for the user at the desktop.
+void TellAboutTheTerminal(pelmora::MessageBoxService& messages, const std::string& text) {
+    std::fprintf(stderr, "pelmora-loader: %s\n", text.c_str());
+    messages.Show(QApplication::activeWindow(), QString::fromStdString(text),
+                  QString::fromLatin1(pelmora::kErrorTitle));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -120,17 +176,28 @@ int main(int argc, char* argv[]) {
         return pelmora::PlayInThisTerminal(*toPlay);
     }
 
+    HeldBackStandardError connecting;
+    gConnecting = &connecting;
     StartUpBeforeQt startUp;
     int qtArgc = 1;
     const std::unique_ptr<QApplication> application = ConnectToTheDisplay(qtArgc, argv);
+    gConnecting = nullptr;
+    connecting.Release(true);
 
     // The platform services, built once: Pelmora in a terminal window, the tracker directly,
-    // both with the environment the loader was started with.
+    // both with the environment the loader was started with. --play hands the desktop's
+    // launch feedback on to its terminal; the window's own starts never do.
+    std::vector<std::string> environment = startUp.StartedEnvironment();
+    if (!toPlay) {
+        environment = pelmora::WithoutLaunchFeedback(std::move(environment));
+    }
     pelmora::QtMessageBox messages;
     pelmora::QtFilePicker files;
-    pelmora::DetachedStarter programs(pelmora::RealSystem(), startUp.StartedEnvironment());
-    pelmora::QtTerminalLauncher terminals(messages, startUp.StartedEnvironment());
-    pelmora::TerminalStarter consolePrograms(programs, terminals, pelmora::RealSystem());
+    pelmora::DetachedStarter programs(pelmora::RealSystem(), environment);
+    pelmora::QtTerminalLauncher terminals(messages, environment);
+    pelmora::TerminalStarter consolePrograms(
+        programs, terminals, pelmora::RealSystem(),
+        [&messages](const std::string& text) { TellAboutTheTerminal(messages, text); });
     startUp.FontsRead();
 
     if (toPlay) {
@@ -138,6 +205,7 @@ int main(int argc, char* argv[]) {
                 toPlay->settings, {messages, consolePrograms, terminals, pelmora::RealSystem()})) {
             return *status;
         }
+        environment = pelmora::WithoutLaunchFeedback(std::move(environment));
     }
     pelmora::FrmMain window({messages, files, programs, consolePrograms, pelmora::RealSystem(),
                              pelmora::SettingsFilePath()});

@@ -27,7 +27,8 @@ int main(int argc, char* argv[]) {
     }
     pelmora::QtMessageBox messages;
     pelmora::QtFilePicker files;
-    pelmora::DetachedStarter programs(pelmora::RealSystem(), pelmora::ProcessEnvironment());
+    const std::vector<std::string> environment = pelmora::ProcessEnvironment();
+    pelmora::DetachedStarter programs(pelmora::RealSystem(), environment);
 
     QElapsedTimer timer;
     timer.start();

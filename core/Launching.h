@@ -54,17 +54,17 @@ class ProgramStarter {
     virtual StartResult Start(const LaunchCommand& command) = 0;
 };
 
-// Starts a program directly, in a session of its own, with the given environment. A name
-// without "/" is looked up on PATH.
+// Starts a program directly, in a session of its own, with the environment as it stands at
+// each start (the caller owns it and may change it). A name without "/" is looked up on PATH.
 class DetachedStarter : public ProgramStarter {
   public:
-    DetachedStarter(SystemView system, std::vector<std::string> environment)
-        : system_(std::move(system)), environment_(std::move(environment)) {}
+    DetachedStarter(SystemView system, const std::vector<std::string>& environment)
+        : system_(std::move(system)), environment_(environment) {}
     StartResult Start(const LaunchCommand& command) override;
 
   private:
     SystemView system_;
-    std::vector<std::string> environment_;
+    const std::vector<std::string>& environment_;
 };
 
 // What a launch needs from the window: its values, its "Doh!" box, its pickers and its line.

@@ -71,6 +71,26 @@ SystemView RealSystem() {
     };
 }
 
+std::vector<std::string> PrivateFolderBases(const SystemView& system) {
+    std::vector<std::string> bases;
+    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+        const std::string base = system.environment(variable).value_or("");
+        if (base.starts_with("/")) {
+            bases.push_back(base);
+        }
+    }
+    bases.emplace_back("/tmp");
+    return bases;
+}
+
+std::optional<std::string> MakePrivateFolder(const std::string& base, const std::string& prefix) {
+    std::string pattern = base + "/" + prefix + "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return std::nullopt;
+    }
+    return pattern;
+}
+
 std::vector<std::string> ProcessEnvironment() {
     std::vector<std::string> entries;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {

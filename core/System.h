@@ -24,6 +24,14 @@ struct SystemView {
 // The process environment, regular files that this user may execute, and links as they are.
 SystemView RealSystem();
 
+// Where the loader makes folders of its own: $XDG_RUNTIME_DIR when it is an absolute path,
+// then the system's temporary folder ($TMPDIR when absolute, else /tmp).
+std::vector<std::string> PrivateFolderBases(const SystemView& system);
+
+// A new folder in `base` that only this user may enter (mode 0700), named `prefix` and six
+// random characters. Nothing when it cannot be made.
+std::optional<std::string> MakePrivateFolder(const std::string& base, const std::string& prefix);
+
 // The process environment now, as "NAME=value" entries: what started programs inherit.
 std::vector<std::string> ProcessEnvironment();
 

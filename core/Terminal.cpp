@@ -1,8 +1,13 @@
 #include "core/Terminal.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <filesystem>
 #include <sstream>
 #include <string_view>
 
@@ -14,7 +19,7 @@ struct TerminalForm {
     std::string_view name;
     std::string_view titleOption;  // "" when it has none; ending in "=" when joined to it
     std::string_view commandLead;  // "" when the command simply follows
-    bool rereadsCommand = false;   // joins the command's words into shell text: never used
+    bool rereadsCommand = false;   // joins the command's words into shell text
 };
 
 // Searched in this order after the user's own variable, and looked up by the file name that
@@ -22,7 +27,7 @@ struct TerminalForm {
 // terminal behind it to take "-T title" and "-e command ...", which is the form for one this
 // table does not know. qterminal has no title option and zutty spells it "-title".
 // terminology and sakura join the words after -e and split or run them as shell text, so a
-// path could become a command: they are passed over as if they were not installed.
+// path could become a command: they get one word, a script file that holds the command.
 constexpr std::array<TerminalForm, 14> kTerminals{{
     {"xdg-terminal-exec", "", ""},
     {"x-terminal-emulator", "-T", "-e"},
@@ -36,8 +41,8 @@ constexpr std::array<TerminalForm, 14> kTerminals{{
     {"xterm", "-T", "-e"},
     {"qterminal", "", "-e"},
     {"zutty", "-title", "-e"},
-    {"terminology", "", "", true},
-    {"sakura", "", "", true},
+    {"terminology", "-T", "-e", true},
+    {"sakura", "-t", "-e", true},
 }};
 
 // Runs "$@", closes at once when it succeeds, and otherwise keeps the window open with one
@@ -47,9 +52,7 @@ constexpr const char* kHoldScript =
     "\"$@\"\n"
     "status=$?\n"
     "[ \"$status\" -eq 0 ] && exit 0\n"
-    "if [ \"$status\" -eq 126 ] || [ \"$status\" -eq 127 ]; then\n"
-    "    how=\"could not be run (status $status)\"\n"
-    "elif [ \"$status\" -gt 128 ]; then\n"
+    "if [ \"$status\" -gt 128 ]; then\n"
     "    how=\"was stopped by signal $((status - 128))\"\n"
     "else\n"
     "    how=\"ended with status $status\"\n"
@@ -58,6 +61,7 @@ constexpr const char* kHoldScript =
     "read -r answer\n";
 
 constexpr const char* kShell = "/bin/sh";
+constexpr const char* kScriptFolderPrefix = "pelmora-loader-terminal.";
 
 std::string TrimBlanks(const std::string& text) {
     constexpr std::string_view kBlanks = " \t\n\r\f\v";
@@ -82,8 +86,8 @@ const TerminalForm* FormNamed(std::string_view name) {
 }
 
 // The terminal found at path, in the form of the program its links end at, or in the form it
-// was found by when the table does not know that program. Nothing for a dangling link, a
-// loop, or a terminal that would read the command as shell text.
+// was found by when the table does not know that program. Nothing for a dangling link or a
+// loop.
 std::optional<Terminal> UsableTerminal(const std::string& path, const TerminalForm& foundAs,
                                        const SystemView& system) {
     const std::optional<std::string> real = FollowLinks(path, system);
@@ -93,10 +97,7 @@ std::optional<Terminal> UsableTerminal(const std::string& path, const TerminalFo
     const std::string name = FileName(*real);
     const TerminalForm* known = FormNamed(name);
     const TerminalForm& form = known != nullptr ? *known : foundAs;
-    if (form.rereadsCommand) {
-        return std::nullopt;
-    }
-    Terminal terminal{path, name, std::string(form.titleOption), {}};
+    Terminal terminal{path, name, std::string(form.titleOption), {}, form.rereadsCommand};
     if (!form.commandLead.empty()) {
         terminal.commandLead.emplace_back(form.commandLead);
     }
@@ -112,23 +113,65 @@ std::vector<std::string> SplitOnBlanks(const std::string& text) {
     return split;
 }
 
+// The user's words say how the command is given; a terminal that reads it as shell text
+// takes its one word after them, or after its usual options when there are none.
 std::optional<Terminal> UsersTerminal(const std::string& command, const SystemView& system) {
     const std::vector<std::string> words = SplitOnBlanks(command);
-    if (words.empty()) {
-        return std::nullopt;
-    }
     const std::optional<std::string> program = FindProgram(words.front(), system);
     if (!program) {
         return std::nullopt;
     }
-    // The user's words say how the command is given; only a shell re-reader is refused.
     std::optional<Terminal> terminal = UsableTerminal(*program, TerminalForm{}, system);
     if (!terminal) {
         return std::nullopt;
     }
     terminal->titleOption.clear();
-    terminal->commandLead.assign(words.begin() + 1, words.end());
+    if (words.size() > 1 || !terminal->needsScriptFile) {
+        terminal->commandLead.assign(words.begin() + 1, words.end());
+    }
     return terminal;
+}
+
+// The options before the command: the title, then the command's lead.
+std::vector<std::string> TerminalOptions(const Terminal& terminal, const std::string& title) {
+    std::vector<std::string> options;
+    if (!terminal.titleOption.empty() && !title.empty()) {
+        if (terminal.titleOption.back() == '=') {
+            options.push_back(terminal.titleOption + title);
+        } else {
+            options.insert(options.end(), {terminal.titleOption, title});
+        }
+    }
+    options.insert(options.end(), terminal.commandLead.begin(), terminal.commandLead.end());
+    return options;
+}
+
+// The text in single quotes, which a shell reads as exactly that text.
+std::string SingleQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// A private folder for a script file, at a path that a shell reads as one word.
+std::optional<std::string> ScriptFolder(const SystemView& system) {
+    for (const std::string& base : PrivateFolderBases(system)) {
+        if (IsOneShellWord(base + "/" + kScriptFolderPrefix + "XXXXXX/play")) {
+            if (std::optional<std::string> folder = MakePrivateFolder(base, kScriptFolderPrefix)) {
+                return folder;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Writes a new file that only this user may read, write and run.
+bool WriteNewPrivateFile(const std::string& path, const std::string& text) {
+    const FileDescriptor fd(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
+    return fd && ::write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 std::optional<Terminal> KnownTerminal(const SystemView& system) {
@@ -146,33 +189,59 @@ std::optional<Terminal> KnownTerminal(const SystemView& system) {
 
 }  // namespace
 
-std::optional<Terminal> FindTerminal(const SystemView& system) {
+TerminalChoice FindTerminal(const SystemView& system) {
     const std::string chosen = TrimBlanks(system.environment(kTerminalVariable).value_or(""));
     if (chosen == "none") {
-        return std::nullopt;
+        return {};
     }
-    if (!chosen.empty()) {
-        if (std::optional<Terminal> terminal = UsersTerminal(chosen, system)) {
-            return terminal;
-        }
+    if (chosen.empty()) {
+        return {KnownTerminal(system), {}};
     }
-    return KnownTerminal(system);
+    if (std::optional<Terminal> terminal = UsersTerminal(chosen, system)) {
+        return {terminal, {}};
+    }
+    TerminalChoice choice{KnownTerminal(system), {}};
+    choice.unusableChoice = std::string(kTerminalVariable) + " is \"" + chosen +
+                            "\", which names no program that can be run. Pelmora " +
+                            (choice.terminal ? "plays in " + choice.terminal->name + " instead."
+                                             : "is started without a terminal.");
+    return choice;
 }
 
 LaunchCommand InTerminal(const Terminal& terminal, const LaunchCommand& console) {
-    LaunchCommand wrapped{terminal.program, {}, console.windowTitle};
+    LaunchCommand wrapped{terminal.program, TerminalOptions(terminal, console.windowTitle),
+                          console.windowTitle};
     std::vector<std::string>& arguments = wrapped.arguments;
-    if (!terminal.titleOption.empty() && !console.windowTitle.empty()) {
-        if (terminal.titleOption.back() == '=') {
-            arguments.push_back(terminal.titleOption + console.windowTitle);
-        } else {
-            arguments.insert(arguments.end(), {terminal.titleOption, console.windowTitle});
-        }
-    }
-    arguments.insert(arguments.end(), terminal.commandLead.begin(), terminal.commandLead.end());
     arguments.insert(arguments.end(), {kShell, "-c", kHoldScript, "sh", console.program});
     arguments.insert(arguments.end(), console.arguments.begin(), console.arguments.end());
     return wrapped;
+}
+
+LaunchCommand InTerminalByScript(const Terminal& terminal, const LaunchCommand& console,
+                                 const std::string& script) {
+    LaunchCommand wrapped{terminal.program, TerminalOptions(terminal, console.windowTitle),
+                          console.windowTitle};
+    wrapped.arguments.push_back(script);
+    return wrapped;
+}
+
+std::string ScriptFileText(const LaunchCommand& console, const std::string& script,
+                           const std::string& folder) {
+    // "command -p" finds rm and rmdir on the system's own PATH, whatever the user's is.
+    std::string text = "#!/bin/sh\ncommand -p rm -f -- " + SingleQuoted(script) +
+                       "\ncommand -p rmdir -- " + SingleQuoted(folder) + "\nset -- " +
+                       SingleQuoted(console.program);
+    for (const std::string& argument : console.arguments) {
+        text += " " + SingleQuoted(argument);
+    }
+    return text + "\n" + kHoldScript;
+}
+
+bool IsOneShellWord(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+               std::string_view("/._-+,:@%=").find(c) != std::string_view::npos;
+    });
 }
 
 std::string TerminalFailedMessage(const Terminal& terminal, int waitStatus) {
@@ -192,11 +261,31 @@ std::string TerminalFailedMessage(const Terminal& terminal, int waitStatus) {
 }
 
 StartResult TerminalStarter::Start(const LaunchCommand& command) {
-    const std::optional<Terminal> terminal = FindTerminal(system_);
-    if (!terminal) {
+    const TerminalChoice choice = FindTerminal(system_);
+    if (!choice.unusableChoice.empty()) {
+        tell_(choice.unusableChoice);
+    }
+    if (!choice.terminal) {
         return direct_.Start(command);
     }
-    return terminals_.StartTerminal(*terminal, InTerminal(*terminal, command));
+    if (choice.terminal->needsScriptFile) {
+        return StartByScript(*choice.terminal, command);
+    }
+    return terminals_.StartTerminal(*choice.terminal, InTerminal(*choice.terminal, command), {});
+}
+
+StartResult TerminalStarter::StartByScript(const Terminal& terminal, const LaunchCommand& command) {
+    const std::optional<std::string> folder = ScriptFolder(system_);
+    if (!folder) {
+        return StartResult::Failed;
+    }
+    const std::string script = *folder + "/play";
+    if (!WriteNewPrivateFile(script, ScriptFileText(command, script, *folder))) {
+        std::filesystem::remove_all(*folder);
+        return StartResult::Failed;
+    }
+    return terminals_.StartTerminal(terminal, InTerminalByScript(terminal, command, script),
+                                    *folder);
 }
 
 }  // namespace pelmora

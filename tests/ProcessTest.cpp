@@ -108,7 +108,8 @@ TEST_F(ProcessTest, TheProgramGetsTheGivenEnvironmentOnly) {
 TEST_F(ProcessTest, ProgramFilesThatCannotRunAreNotFound) {
     Spit(folder / "plain.txt", "not a program");
     const std::string notExecutable = folder / "plain.txt";
-    DetachedStarter starter(RealSystem(), ProcessEnvironment());
+    const std::vector<std::string> environment = ProcessEnvironment();
+    DetachedStarter starter(RealSystem(), environment);
     for (const std::string& program : {(folder / "absent").string(), notExecutable, folder.string(),
                                        std::string(), std::string("pelmora-no-such-program")}) {
         SCOPED_TRACE(program);

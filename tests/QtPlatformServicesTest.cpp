@@ -66,13 +66,15 @@ class QtPlatformServicesTest : public QObject {
         QFETCH(int, waitStatus);
         QStringList log;
         testing_fakes::FakeMessageBox messages(log);
-        QtTerminalLauncher launcher(messages, ProcessEnvironment());
+        const std::vector<std::string> environment = ProcessEnvironment();
+        QtTerminalLauncher launcher(messages, environment);
         QSignalSpy ended(&launcher, &QtTerminalLauncher::WatchEnded);
         const Terminal terminal{"/bin/sh", "sh", "", {}};
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(launcher.StartTerminal(terminal, {"/bin/sh", {"-c", script.toStdString()}, {}}),
-                 StartResult::Started);
+        QCOMPARE(
+            launcher.StartTerminal(terminal, {"/bin/sh", {"-c", script.toStdString()}, {}}, {}),
+            StartResult::Started);
         QVERIFY(clock.elapsed() < 500);
         QVERIFY(launcher.Watching());
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 5000);

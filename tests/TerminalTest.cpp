@@ -2,9 +2,11 @@
 // terminal behind a chain of links, the user's own choice, the check before a start, the
 // message for a terminal that fails, and the holding script run for real by /bin/sh.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,11 @@ using testing_fakes::FakeProgramStarter;
 using testing_fakes::FakeSystem;
 using testing_fakes::FakeTerminalLauncher;
 using Arguments = std::vector<std::string>;
+
+// The terminal chosen, leaving aside what the user is told about the choice.
+std::optional<Terminal> Found(const FakeSystem& system) {
+    return FindTerminal(system.View()).terminal;
+}
 
 const LaunchCommand kPelmora{"/opt/pelmora", {"-g", "2", "/songs/x.spc"}, "Pelmora - x.spc"};
 
@@ -54,7 +61,7 @@ TEST_P(KnownTerminalTest, TakesTitleAndCommandAsSeparateArguments) {
     FakeSystem system;
     const std::string program = std::string("/b/") + GetParam().name;
     system.executables = {program};
-    const std::optional<Terminal> terminal = FindTerminal(system.View());
+    const std::optional<Terminal> terminal = Found(system);
     ASSERT_TRUE(terminal);
 
     EXPECT_EQ(terminal->name, GetParam().name);
@@ -84,7 +91,7 @@ TEST(FindTerminalTest, FollowsTheOrderOfDiscovery) {
         system.executables.insert(std::string("/b/") + known.name);
     }
     std::vector<std::string> found;
-    while (const std::optional<Terminal> terminal = FindTerminal(system.View())) {
+    while (const std::optional<Terminal> terminal = Found(system)) {
         found.push_back(terminal->program);
         system.executables.erase(terminal->program);
     }
@@ -99,13 +106,13 @@ TEST(FindTerminalTest, LooksOnPathAloneAndInItsOrder) {
     FakeSystem system;
     system.environment["PATH"] = ":/a::/b:";
     system.executables = {"xterm", "./xterm", "/usr/bin/xterm", "/b/xterm", "/a/foot"};
-    const std::optional<Terminal> terminal = FindTerminal(system.View());
+    const std::optional<Terminal> terminal = Found(system);
     ASSERT_TRUE(terminal);
     EXPECT_EQ(terminal->program, "/a/foot");  // foot comes before xterm in the list
     system.executables.erase("/a/foot");
-    EXPECT_EQ(FindTerminal(system.View())->program, "/b/xterm");
+    EXPECT_EQ(Found(system)->program, "/b/xterm");
     system.environment.erase("PATH");
-    EXPECT_FALSE(FindTerminal(system.View()));
+    EXPECT_FALSE(Found(system));
 }
 
 TEST(FindTerminalTest, UsersVariableWithArgumentsNoneMissingAndBlank) {
@@ -113,7 +120,11 @@ TEST(FindTerminalTest, UsersVariableWithArgumentsNoneMissingAndBlank) {
     system.executables = {"/a/kitty", "/b/xterm", "/opt/term/myterm"};
     const auto chosen = [&system](const char* value) {
         system.environment["PELMORA_LOADER_TERMINAL"] = value;
-        return FindTerminal(system.View());
+        return Found(system);
+    };
+    const auto told = [&system](const char* value) {
+        system.environment["PELMORA_LOADER_TERMINAL"] = value;
+        return FindTerminal(system.View()).unusableChoice;
     };
     EXPECT_EQ(chosen("xterm  -e"), (Terminal{"/b/xterm", "xterm", "", {"-e"}}));
     EXPECT_EQ(chosen("kitty"), (Terminal{"/a/kitty", "kitty", "", {}}));
@@ -123,28 +134,41 @@ TEST(FindTerminalTest, UsersVariableWithArgumentsNoneMissingAndBlank) {
     EXPECT_FALSE(chosen("none"));
     EXPECT_FALSE(chosen("none "));
     EXPECT_FALSE(chosen("\t none\n"));
-    // A terminal that is not there, or a blank value, leaves the choice to the list.
+    // A terminal that is not there, or a blank value, leaves the choice to the list; the
+    // first is told, naming the variable and its value.
     EXPECT_EQ(chosen("absent-term -e")->program, "/a/kitty");
+    EXPECT_EQ(told("absent-term -e"),
+              "PELMORA_LOADER_TERMINAL is \"absent-term -e\", which names no program that can be "
+              "run. Pelmora plays in kitty instead.");
+    EXPECT_EQ(told("/opt/my term/kitty"),
+              "PELMORA_LOADER_TERMINAL is \"/opt/my term/kitty\", which names no program that "
+              "can be run. Pelmora plays in kitty instead.");
     EXPECT_EQ(chosen("   ")->program, "/a/kitty");
     EXPECT_EQ(chosen("")->program, "/a/kitty");
+    EXPECT_EQ(told(""), "");
+    EXPECT_EQ(told("none"), "");
+    system.executables.clear();
+    EXPECT_EQ(told("kity"),
+              "PELMORA_LOADER_TERMINAL is \"kity\", which names no program that can be run. "
+              "Pelmora is started without a terminal.");
 }
 
 struct LinkChainCase {
     const char* name;
     std::string realProgram;  // what /usr/bin/x-terminal-emulator's chain ends at
-    Arguments lead;           // the terminal's arguments before "/bin/sh"; none for skipped
-    bool used;
+    Arguments lead;           // the terminal's arguments before "/bin/sh" or the script
+    bool needsScriptFile;
 };
 
 // Debian's chain: /b/x-terminal-emulator -> /etc/alternatives/x-terminal-emulator -> the
 // real program, the second link relative as update-alternatives may write it.
 const LinkChainCase kLinkChains[] = {
-    {"QTerminal", "/usr/bin/qterminal", {"-e"}, true},
-    {"Zutty", "/usr/bin/zutty", {"-title", "Pelmora - x.spc", "-e"}, true},
-    {"Xterm", "/usr/bin/xterm", {"-T", "Pelmora - x.spc", "-e"}, true},
-    {"UnknownKeepsPolicyForm", "/usr/bin/lxterminal", {"-T", "Pelmora - x.spc", "-e"}, true},
-    {"TerminologyIsPassedOver", "/usr/bin/terminology", {}, false},
-    {"SakuraIsPassedOver", "/usr/bin/sakura", {}, false},
+    {"QTerminal", "/usr/bin/qterminal", {"-e"}, false},
+    {"Zutty", "/usr/bin/zutty", {"-title", "Pelmora - x.spc", "-e"}, false},
+    {"Xterm", "/usr/bin/xterm", {"-T", "Pelmora - x.spc", "-e"}, false},
+    {"UnknownKeepsPolicyForm", "/usr/bin/lxterminal", {"-T", "Pelmora - x.spc", "-e"}, false},
+    {"TerminologyGetsOneWord", "/usr/bin/terminology", {"-T", "Pelmora - x.spc", "-e"}, true},
+    {"SakuraGetsOneWord", "/usr/bin/sakura", {"-t", "Pelmora - x.spc", "-e"}, true},
 };
 
 class LinkChainTest : public testing::TestWithParam<LinkChainCase> {};
@@ -155,14 +179,18 @@ TEST_P(LinkChainTest, TakesTheFormOfTheRealTerminal) {
     system.links = {{"/b/x-terminal-emulator", "/etc/alternatives/x-terminal-emulator"},
                     {"/etc/alternatives/x-terminal-emulator", "../.." + real}};
     system.executables = {"/etc/alternatives/../.." + real, "/b/xterm"};
-    const std::optional<Terminal> terminal = FindTerminal(system.View());
+    const std::optional<Terminal> terminal = Found(system);
     ASSERT_TRUE(terminal);
-    if (!GetParam().used) {
-        EXPECT_EQ(terminal->program, "/b/xterm");  // the next candidate, as if not installed
-        return;
-    }
     EXPECT_EQ(terminal->program, "/b/x-terminal-emulator");
     EXPECT_EQ(terminal->name, real.substr(real.rfind('/') + 1));
+    EXPECT_EQ(terminal->needsScriptFile, GetParam().needsScriptFile);
+    Arguments expected = GetParam().lead;
+    if (GetParam().needsScriptFile) {
+        expected.push_back("/run/user/1/p/play");
+        EXPECT_EQ(InTerminalByScript(*terminal, kPelmora, "/run/user/1/p/play").arguments,
+                  expected);
+        return;
+    }
     const Arguments arguments = InTerminal(*terminal, kPelmora).arguments;
     EXPECT_EQ(Arguments(arguments.begin(), arguments.begin() + GetParam().lead.size()),
               GetParam().lead);
@@ -178,21 +206,23 @@ TEST(FindTerminalTest, LoopsAndDanglingLinksArePassedOver) {
     system.links = {{"/a/x-terminal-emulator", "/etc/alternatives/x-terminal-emulator"},
                     {"/etc/alternatives/x-terminal-emulator", "/a/x-terminal-emulator"}};
     EXPECT_FALSE(FollowLinks("/a/x-terminal-emulator", system.View()));
-    EXPECT_EQ(FindTerminal(system.View())->program, "/b/xterm");
+    EXPECT_EQ(Found(system)->program, "/b/xterm");
 
     system.links["/etc/alternatives/x-terminal-emulator"] = "/usr/bin/removed-terminal";
     EXPECT_EQ(FollowLinks("/a/x-terminal-emulator", system.View()), "/usr/bin/removed-terminal");
-    EXPECT_EQ(FindTerminal(system.View())->program, "/b/xterm");
+    EXPECT_EQ(Found(system)->program, "/b/xterm");
 }
 
-TEST(FindTerminalTest, UsersVariableNamingAShellRereaderIsPassedOver) {
+// The user's words come before the one word; alone, the terminal's usual lead does.
+TEST(FindTerminalTest, UsersVariableNamingAShellRereaderGetsAScriptFile) {
     FakeSystem system;
     system.executables = {"/a/terminology", "/usr/bin/sakura", "/b/xterm"};
     system.links = {{"/a/myterm", "/usr/bin/sakura"}};
-    system.environment["PELMORA_LOADER_TERMINAL"] = "terminology -e";
-    EXPECT_EQ(FindTerminal(system.View())->program, "/b/xterm");
-    system.environment["PELMORA_LOADER_TERMINAL"] = "myterm -e";
-    EXPECT_EQ(FindTerminal(system.View())->program, "/b/xterm");
+    system.environment["PELMORA_LOADER_TERMINAL"] = "terminology --hold -e";
+    EXPECT_EQ(Found(system),
+              (Terminal{"/a/terminology", "terminology", "", {"--hold", "-e"}, true}));
+    system.environment["PELMORA_LOADER_TERMINAL"] = "myterm";
+    EXPECT_EQ(Found(system), (Terminal{"/a/myterm", "sakura", "", {"-e"}, true}));
 }
 
 TEST(TerminalFailedMessageTest, NamesTheTerminalHowItEndedAndTheWayOut) {
@@ -213,7 +243,7 @@ TEST(TerminalFailedMessageTest, NamesTheTerminalHowItEndedAndTheWayOut) {
 TEST(FindTerminalTest, NoTerminalAtAll) {
     FakeSystem system;
     system.executables = {"/a/pelmora"};
-    EXPECT_FALSE(FindTerminal(system.View()));
+    EXPECT_FALSE(Found(system));
 }
 
 TEST(InTerminalTest, HostilePathsComeOutAsTheExactArgv) {
@@ -242,13 +272,23 @@ TEST(InTerminalTest, NoTitleOptionWithoutATitle) {
     EXPECT_EQ(wrapped.arguments.front(), "-e");
 }
 
-TEST(TerminalStarterTest, StartsTheProgramInTheTerminal) {
+// Collects what a starter tells the user.
+struct Told {
+    std::vector<std::string> lines;
+    std::function<void(const std::string&)> Sink() {
+        return [this](const std::string& text) { lines.push_back(text); };
+    }
+};
+
+TEST(TerminalStarterTest, StartsTheProgramInTheTerminalAndTellsAnUnusableChoice) {
     FakeSystem system;
     system.executables = {"/a/xterm"};
+    system.environment["PELMORA_LOADER_TERMINAL"] = "kity";
     FakeProgramStarter direct;
     FakeTerminalLauncher terminals;
     terminals.result = StartResult::Failed;
-    TerminalStarter starter(direct, terminals, system.View());
+    Told told;
+    TerminalStarter starter(direct, terminals, system.View(), told.Sink());
 
     EXPECT_EQ(starter.Start(kPelmora), StartResult::Failed);  // the terminal's own result
     EXPECT_TRUE(direct.started.empty());
@@ -256,13 +296,17 @@ TEST(TerminalStarterTest, StartsTheProgramInTheTerminal) {
     const Terminal xterm{"/a/xterm", "xterm", "-T", {"-e"}};
     EXPECT_EQ(terminals.terminals[0], xterm);
     EXPECT_EQ(terminals.started[0], InTerminal(xterm, kPelmora));
+    EXPECT_EQ(terminals.scriptFolders[0], "");
+    ASSERT_EQ(told.lines.size(), 1u);
+    EXPECT_EQ(told.lines[0], FindTerminal(system.View()).unusableChoice);
 }
 
 TEST(TerminalStarterTest, WithoutATerminalOrWithNoneStartsDirectlyAsGiven) {
     FakeSystem system;
     FakeProgramStarter direct;
     FakeTerminalLauncher terminals;
-    TerminalStarter starter(direct, terminals, system.View());
+    Told told;
+    TerminalStarter starter(direct, terminals, system.View(), told.Sink());
     EXPECT_EQ(starter.Start(kPelmora), StartResult::Started);
 
     system.executables.insert("/b/xterm");
@@ -271,6 +315,18 @@ TEST(TerminalStarterTest, WithoutATerminalOrWithNoneStartsDirectlyAsGiven) {
     EXPECT_EQ(starter.Start(kPelmora), StartResult::NotFound);  // the direct start's own result
     EXPECT_EQ(direct.started, (std::vector<LaunchCommand>{kPelmora, kPelmora}));
     EXPECT_TRUE(terminals.started.empty());
+    EXPECT_TRUE(told.lines.empty());
+}
+
+TEST(IsOneShellWordTest, OnlyTextThatAShellReadsAsItself) {
+    for (const char* word :
+         {"/run/user/1000/pelmora-loader-terminal.aB3x9Z/play", "/tmp/a_b-c.d"}) {
+        EXPECT_TRUE(IsOneShellWord(word)) << word;
+    }
+    for (const char* notOne :
+         {"", "/a b", "/a;b", "/a$b", "/a'b", "/a\nb", "/a*", "~/a", "/a`b`"}) {
+        EXPECT_FALSE(IsOneShellWord(notOne)) << notOne;
+    }
 }
 
 // Runs argv with the given standard input; gives the exit status and what it printed.
@@ -324,9 +380,9 @@ const HoldCase kHoldCases[] = {
     {"FailureSaysTheStatus",
      {"/bin/sh", "-c", "exit 3"},
      "\nPelmora ended with status 3. " + kEnter},
-    {"MissingProgramSaysItCouldNotRun",
-     {"/nonexistent/pelmora"},
-     "\nPelmora could not be run (status 127). " + kEnter},
+    {"PelmorasOwn127IsItsStatus",
+     {"/bin/sh", "-c", "exit 127"},
+     "\nPelmora ended with status 127. " + kEnter},
     {"SignalIsNamed",
      {"/bin/sh", "-c", "kill -TERM $$"},
      "\nPelmora was stopped by signal 15. " + kEnter},
@@ -346,6 +402,49 @@ TEST_P(HoldScriptTest, ClosesOnSuccessOtherwiseWaitsForEnter) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, HoldScriptTest, testing::ValuesIn(kHoldCases),
                          [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pelmora
+
+namespace pelmora {
+namespace {
+
+// terminology runs its command's words as shell text: the one word it is given is a private
+// script that runs the exact argument list, holds the window as the fixed script does, and
+// takes itself and its folder away as it starts.
+TEST(TerminalStarterTest, AShellRereaderRunsAPrivateScriptOfTheExactArguments) {
+    char base[] = "/tmp/pelmora-runtime.XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    FakeSystem system;
+    system.executables = {"/a/terminology"};
+    system.environment["XDG_RUNTIME_DIR"] = base;
+    FakeProgramStarter direct;
+    FakeTerminalLauncher terminals;
+    Told told;
+    TerminalStarter starter(direct, terminals, system.View(), told.Sink());
+    const LaunchCommand hostile{
+        "/bin/sh",
+        {"-c", "printf '%s|' \"$@\"; exit 4", "s", "a b; $(touch x) 'q'", "\"d\"\n`e` \\"},
+        "Pelmora - a b; $(touch x)"};
+    ASSERT_EQ(starter.Start(hostile), StartResult::Started);
+    ASSERT_EQ(terminals.scriptFolders.size(), 1u);
+    const std::string folder = terminals.scriptFolders[0];
+    EXPECT_TRUE(folder.starts_with(std::string(base) + "/pelmora-loader-terminal."));
+    struct stat status {};
+    ASSERT_EQ(stat(folder.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    const std::string script = folder + "/play";
+    EXPECT_EQ(terminals.started[0].arguments,
+              (Arguments{"-T", "Pelmora - a b; $(touch x)", "-e", script}));
+
+    // As terminology runs it: its words joined, read by a shell.
+    const auto [status2, printed] = RunWithInput({"/bin/sh", "-c", script}, "\n");
+    EXPECT_EQ(printed,
+              "a b; $(touch x) 'q'|\"d\"\n`e` \\|\nPelmora ended with status 4. " + kEnter);
+    EXPECT_NE(access(folder.c_str(), F_OK), 0);
+    EXPECT_NE(access("x", F_OK), 0);
+    EXPECT_EQ(rmdir(base), 0);
+}
 
 }  // namespace
 }  // namespace pelmora

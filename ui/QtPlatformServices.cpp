@@ -4,9 +4,21 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <filesystem>
 #include <memory>
 
 namespace pelmora {
+namespace {
+
+// A terminal that failed at once never ran its script, which would have removed its folder.
+void RemoveScriptFolder(const std::string& folder) {
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+}  // namespace
 
 void QtMessageBox::Show(QWidget* parent, const QString& text, const QString& title) {
     QString shown = text;
@@ -57,35 +69,41 @@ std::optional<QString> QtFilePicker::OpenFile(QWidget* parent, const FileDialog&
 }
 
 QtTerminalLauncher::QtTerminalLauncher(MessageBoxService& messages,
-                                       std::vector<std::string> environment)
-    : messages_(messages), environment_(std::move(environment)) {}
+                                       const std::vector<std::string>& environment)
+    : messages_(messages), environment_(environment) {}
 
 StartResult QtTerminalLauncher::StartTerminal(const Terminal& terminal,
-                                              const LaunchCommand& command) {
+                                              const LaunchCommand& command,
+                                              const std::string& scriptFolder) {
     std::optional<Watch> watch = StartWatched(ExecPlan(command, environment_), kTerminalWatchMs);
     if (!watch) {
+        RemoveScriptFolder(scriptFolder);
         return StartResult::Failed;
     }
     ++watching_;
     auto* notifier = new QSocketNotifier(watch->report.get(), QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this,
-            [this, notifier, terminal, taken = std::make_shared<Watch>(std::move(*watch))] {
+            [this, notifier, terminal, scriptFolder,
+             taken = std::make_shared<Watch>(std::move(*watch))] {
                 notifier->setEnabled(false);
                 notifier->deleteLater();
-                TakeReport(terminal, *taken);
+                TakeReport(terminal, *taken, scriptFolder);
             });
     return StartResult::Started;
 }
 
-void QtTerminalLauncher::TakeReport(const Terminal& terminal, Watch& watch) {
+void QtTerminalLauncher::TakeReport(const Terminal& terminal, Watch& watch,
+                                    const std::string& scriptFolder) {
     const std::optional<WatchReport> report = EndWatch(watch);
-    if (report && FailedAtOnce(*report)) {
+    const bool failed = report && FailedAtOnce(*report);
+    if (failed) {
+        RemoveScriptFolder(scriptFolder);
         messages_.Show(QApplication::activeWindow(),
                        QString::fromStdString(TerminalFailedMessage(terminal, report->waitStatus)),
                        QString::fromLatin1(kErrorTitle));
     }
     --watching_;
-    Q_EMIT WatchEnded();
+    Q_EMIT WatchEnded(failed);
 }
 
 }  // namespace pelmora

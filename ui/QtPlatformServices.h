@@ -28,27 +28,30 @@ class QtFilePicker : public FilePickerService {
 
 // Starts a terminal detached, without a shell, under a watcher (StartWatched) that waits for
 // it for kTerminalWatchMs. A terminal that ended in that time with a failure is reported in
-// the message box; one that ended with 0 has handed the command on. The window never waits:
-// the report arrives through the event loop.
+// the message box, and the script folder of its command, if any, is removed; one that ended
+// with 0 has handed the command on. The window never waits: the report arrives through the
+// event loop.
 class QtTerminalLauncher : public QObject, public TerminalLauncher {
     Q_OBJECT
   public:
     static constexpr int kTerminalWatchMs = 1500;
 
-    QtTerminalLauncher(MessageBoxService& messages, std::vector<std::string> environment);
-    StartResult StartTerminal(const Terminal& terminal, const LaunchCommand& command) override;
+    // Terminals get the environment as it stands at each start; the caller owns it.
+    QtTerminalLauncher(MessageBoxService& messages, const std::vector<std::string>& environment);
+    StartResult StartTerminal(const Terminal& terminal, const LaunchCommand& command,
+                              const std::string& scriptFolder) override;
     // Whether a terminal started here is still being watched.
     bool Watching() const { return watching_ > 0; }
 
   Q_SIGNALS:
     // A watch is over, after its message, if any, was closed.
-    void WatchEnded();
+    void WatchEnded(bool failedAtOnce);
 
   private:
-    void TakeReport(const Terminal& terminal, Watch& watch);
+    void TakeReport(const Terminal& terminal, Watch& watch, const std::string& scriptFolder);
 
     MessageBoxService& messages_;
-    std::vector<std::string> environment_;
+    const std::vector<std::string>& environment_;
     int watching_ = 0;
 };
 

@@ -38,6 +38,12 @@ expect_no_window "no display (DISPLAY and WAYLAND_DISPLAY are not set)" run
 expect_no_window "no display (DISPLAY and WAYLAND_DISPLAY are not set)" run "$work/song.spc"
 expect_no_window "the display could not be reached (DISPLAY=:59)" \
     env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:59 "$loader" "$work/song.spc"
+# Qt's Wayland platform and libwayland say it too, each in its own words: held back.
+expect_no_window "the display could not be reached (WAYLAND_DISPLAY=nowhere)" \
+    env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=nowhere "$loader"
+expect_no_window "no display (DISPLAY and WAYLAND_DISPLAY are not set)" \
+    env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM \
+    XDG_SESSION_TYPE=wayland "$loader"
 ok "with no display, or one that cannot be reached, one line and status 1, never an abort"
 
 # A FILE that its user cannot read, for a user whom permissions bind.

@@ -22,15 +22,18 @@ class FakeProgramStarter : public ProgramStarter {
 // Records every terminal start with the terminal it was for.
 class FakeTerminalLauncher : public TerminalLauncher {
   public:
-    StartResult StartTerminal(const Terminal& terminal, const LaunchCommand& command) override {
+    StartResult StartTerminal(const Terminal& terminal, const LaunchCommand& command,
+                              const std::string& scriptFolder) override {
         terminals.push_back(terminal);
         started.push_back(command);
+        scriptFolders.push_back(scriptFolder);
         return result;
     }
 
     StartResult result = StartResult::Started;
     std::vector<Terminal> terminals;
     std::vector<LaunchCommand> started;
+    std::vector<std::string> scriptFolders;
 };
 
 }  // namespace pelmora::testing_fakes

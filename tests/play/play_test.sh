@@ -126,4 +126,56 @@ grep -qx $'pelmora-loader: No SPC file selected!\r' "$work/script.log" ||
     fail "no one-line message: $(cat "$work/script.log")"
 ok "no song and a missing Pelmora in a terminal is F5's first answer, \"No SPC file selected!\", and 2"
 
+# ---- A terminal that fails at once: its box, and status 1 ----
+mkdir -p "$work/failbin"
+printf '#!/bin/sh\nexit 1\n' >"$work/failbin/xterm"
+chmod 755 "$work/failbin/xterm"
+console_player "$work/Player Dir/player" unplayed 0
+settings_file "$work/failing" "$work/Player Dir/player" "$work/My Songs/saved.spc" ""
+env XDG_CONFIG_HOME="$work/failing" PATH="$work/failbin" "$loader" --play </dev/null \
+    >"$work/loader.log" 2>&1 &
+loader_pid=$!
+pids+=("$loader_pid")
+doh=$(doh_box) || fail "no \"Doh!\" for a terminal that failed at once"
+answer_doh "$doh"
+status=0
+wait "$loader_pid" || status=$?
+[[ $status -eq 1 ]] || fail "--play from a desktop ended with $status after the terminal failed"
+no_loader_window || fail "the window opened after the terminal failed"
+ok "--play from a desktop whose terminal fails at once says so and ends with 1"
+
+# ---- A Pelmora script without "#!" runs as shells run it, on every path ----
+no_shebang() { # KIND STATUS: a console player of KIND without its "#!" line
+    console_player "$work/Player Dir/$1.full" "$1" "$2"
+    tail -n +2 "$work/Player Dir/$1.full" >"$work/Player Dir/$1"
+    chmod 755 "$work/Player Dir/$1"
+}
+no_shebang bare-here 3
+settings_file "$work/bare" "$work/Player Dir/bare-here" "" ""
+status=0
+env -u DISPLAY XDG_CONFIG_HOME="$work/bare" script -qec \
+    "'$loader' --play '$work/My Songs/saved.spc'" /dev/null </dev/null >"$work/script.log" 2>&1 ||
+    status=$?
+[[ $status -eq 3 ]] || fail "a player without #! in a terminal ended with $status, not 3"
+cmp -s <(expected_arguments "$work/My Songs/saved.spc") "$runs/bare-here.args" ||
+    fail "other arguments without #!"
+no_shebang bare-direct 0
+settings_file "$work/bare" "$work/Player Dir/bare-direct" "$song" ""
+export PELMORA_LOADER_TERMINAL=none
+start_loader "$work/bare"
+key F5
+wait_for 10 test -e "$runs/bare-direct.args" || fail "F5 without a terminal did not run it"
+no_doh_box || fail "a player without #! was called not found"
+key ctrl+q
+wait_for 10 loader_ended || fail "Ctrl+Q did not end the loader"
+unset PELMORA_LOADER_TERMINAL
+no_shebang bare-xterm 0
+settings_file "$work/bare" "$work/Player Dir/bare-xterm" "$song" ""
+play_from_desktop "$work/bare"
+wait_for 10 test -e "$runs/bare-xterm.args" || fail "--play through xterm did not run it"
+cmp -s <(expected_arguments "$song") "$runs/bare-xterm.args" || fail "other arguments in xterm"
+wait_for 10 loader_ended || fail "the loader did not end"
+[[ ! -e INJECTED ]] || fail "the song path ran as code"
+ok "a Pelmora script without #! plays in a terminal, through xterm and with no terminal at all"
+
 finish

@@ -118,6 +118,39 @@ settings_file "$work/expected" "$player" "$other_music""_saved.spc" "$tracker"
 cmp -s "$work/expected/pelmoral.cfg" "$config/pelmoral.cfg" || fail "Ctrl+X did not save first"
 ok "Ctrl+X typed inside a text box saves and ends the program"
 
+# ---- Ctrl+X with text selected cuts; without, it is "Save and Exit" ----
+start_loader "$config"
+key Tab ctrl+a ctrl+x
+sleep 0.5
+loader_running || fail "Ctrl+X with text selected ended the program"
+[[ $(xclip -o -selection clipboard) == "$other_music""_saved.spc" ]] ||
+    fail "Ctrl+X did not cut the selection to the clipboard"
+key ctrl+x
+wait_for 10 loader_ended || fail "Ctrl+X without a selection did not end the program"
+settings_file "$work/expected" "$player" "" "$tracker"
+cmp -s "$work/expected/pelmoral.cfg" "$config/pelmoral.cfg" || fail "the cut box was not saved empty"
+ok "Ctrl+X cuts selected text, and then, with nothing selected, saves and ends the program"
+
+# ---- What is pasted into a path box is what runs ----
+settings_file "$config" "$player" "$music" "$tracker"
+start_loader "$config"
+key Tab ctrl+a
+printf '%s\n' "$other_music" | xclip -selection clipboard
+key ctrl+v F5
+wait_for 10 test "$(count_runs player)" -gt 3 || fail "F5 after a paste started no player"
+cmp -s <(expected_arguments "$other_music") "$(newest_run player)" ||
+    fail "the pasted path's line break reached the player"
+before=$(count_runs player)
+key ctrl+a
+printf '/m/a.spc\0 --evil' | xclip -selection clipboard
+key ctrl+v F5
+wait_for 10 runs_are player $((before + 1)) || fail "F5 after a NUL paste started no player"
+cmp -s <(expected_arguments "$other_music") "$(newest_run player)" ||
+    fail "a paste with a NUL changed the path"
+key ctrl+q
+wait_for 10 loader_ended || fail "Ctrl+Q did not end the program"
+ok "a pasted path's ending line break is dropped, and a paste with a NUL is refused"
+
 # ---- A player that does not exist ----
 missing_config="$work/missing"
 settings_file "$missing_config" "$work/absent/pelmora" "$music" "$tracker"
@@ -164,9 +197,37 @@ doh=$(doh_box) || fail "no \"Doh!\" box for a settings file that cannot be read"
 answer_doh "$doh"
 wait_for 10 no_doh_box || fail "OK did not close the box"
 loader_running || fail "the loader ended after the message"
-ok "a settings file that cannot be read is told when the window opens"
+# As the box said, a save cannot replace it either: it is refused, and the file stays.
+focus_loader_window
+key ctrl+s
+doh=$(doh_box) || fail "no \"Doh!\" box for a save over a file the user cannot write"
+answer_doh "$doh"
+[[ $(stat -c %a "$unreadable_config/pelmoral.cfg") == 0 ]] || fail "the mode 000 file was replaced"
+ok "a settings file that cannot be read or written is told when the window opens, and a save refuses it"
 kill "$loader_pid"
 wait_for 10 loader_ended || fail "the loader did not end when asked to"
+
+# ---- A file the user can write but not read: saving makes one that reads back ----
+writeonly_config="$work/writeonly"
+settings_file "$writeonly_config" "$player" "$music" "$tracker"
+chmod 200 "$writeonly_config/pelmoral.cfg"
+if [[ ${#as_user[@]} -gt 0 ]]; then chown -R 65534:65534 "$writeonly_config"; fi
+start_loader "$writeonly_config" "${as_user[@]}"
+doh=$(doh_box) || fail "no \"Doh!\" box for a write-only settings file"
+answer_doh "$doh"
+focus_loader_window
+key ctrl+s
+sleep 1
+no_doh_box || fail "the save over a write-only file failed"
+[[ $(stat -c %a "$writeonly_config/pelmoral.cfg") == 600 ]] || fail "the saved file cannot be read back"
+key ctrl+q
+wait_for 10 loader_ended || fail "Ctrl+Q did not end the program"
+start_loader "$writeonly_config" "${as_user[@]}"
+sleep 1
+no_doh_box || fail "the saved file could not be read at the next start"
+key ctrl+q
+wait_for 10 loader_ended || fail "Ctrl+Q did not end the program"
+ok "a write-only settings file is saved with the owner's read bit, and reads at the next start"
 
 # ---- Pelmora in a real terminal: xterm, found on PATH ----
 # A private PATH that holds xterm alone, so that no other terminal of the machine is chosen.

@@ -15,6 +15,8 @@ source "$(dirname "$0")/../support/testlib.sh" terminals
 source "$(dirname "$0")/../support/loaderlib.sh"
 unset PELMORA_LOADER_TERMINAL QT_XCB_GL_INTEGRATION QT_QPA_PLATFORM
 unset QT_WAYLAND_DISABLE_WINDOWDECORATION WAYLAND_DISPLAY
+# Xvfb has no OpenGL: terminology draws, and takes keys, only with EFL's software engine.
+export ELM_ENGINE=software_x11
 
 # Run in the scratch folder, where a path that ran as code would leave INJECTED.
 mkdir -p "$work/Player Dir" "$work/My Songs"
@@ -89,18 +91,41 @@ held_until_enter zutty zutty
 end_loader
 ok "zutty behind x-terminal-emulator takes its title and runs the exact arguments, held on 3"
 
-# ---- terminology and sakura would read the path as shell text: the next terminal is used ----
+# ---- terminology and sakura read their command as shell text: they get one private script ----
+# The script's hold is the fixed one that the unit tests run; here, each plays once and closes.
+# (terminology's first start in a new home takes no keys under Xvfb, so Enter is not tried.)
 for rereader in terminology sakura; do
     use_terminals "/usr/bin/$rereader" xterm
-    played "$rereader" 3
+    played "$rereader" 0
     start_loader "$config" "${on_private_path[@]}"
     key F5
-    wait_for 15 class_shown xterm || fail "$rereader: xterm was not used in its place"
-    class_gone "$rereader" || fail "$rereader was started"
-    held_until_enter "$rereader" xterm
+    # Both take their window's class from the name they were started by.
+    wait_for 15 class_shown x-terminal-emulator || fail "$rereader: no window"
+    wait_for 15 test -e "$runs/$rereader.args" || fail "$rereader: the player did not run"
+    cmp -s <(expected_arguments "$song") "$runs/$rereader.args" || fail "$rereader: other arguments"
+    [[ $(cat "$runs/$rereader.tty") == terminal ]] || fail "$rereader: the player had no terminal"
+    class_gone xterm || fail "$rereader: xterm was used in its place"
+    wait_for 15 class_gone x-terminal-emulator || fail "$rereader: the window stayed after 0"
+    [[ ! -e $work/INJECTED ]] || fail "$rereader: the song path ran as code"
+    [[ -z $(ls -A "$XDG_RUNTIME_DIR" | grep pelmora) ]] ||
+        fail "$rereader: the script was left: $(ls -A "$XDG_RUNTIME_DIR")"
+    no_doh_box || fail "$rereader: a message box for a terminal that works"
     end_loader
-    ok "$rereader is passed over: xterm plays the exact arguments once and no path runs as code"
+    ok "$rereader runs a private script: the exact arguments once on a tty, no path run as code, nothing left"
 done
+
+# ---- A terminal variable that names nothing: told, then the next terminal ----
+use_terminals /usr/bin/xterm
+played told 0
+start_loader "$config" "${on_private_path[@]}" PELMORA_LOADER_TERMINAL=kity
+key F5
+doh=$(doh_box) || fail "no message for a terminal variable that names nothing"
+answer_doh "$doh"
+wait_for 15 test -e "$runs/told.args" || fail "the next terminal did not play after the message"
+grep -qx 'pelmora-loader: PELMORA_LOADER_TERMINAL is "kity", which names no program that can be run. Pelmora plays in xterm instead.' \
+    "$work/loader.log" || fail "the message did not name the variable: $(cat "$work/loader.log")"
+end_loader
+ok "PELMORA_LOADER_TERMINAL naming nothing is told with its value, and xterm plays"
 
 # ---- A terminal that fails at once, and one that hands the command on ----
 zombies_of_loader() { ps -o stat= --ppid "$loader_pid" | grep -c '^Z' || true; }
@@ -147,14 +172,18 @@ for started in handed tracker; do
     fi
 done
 rm -f "$runs"/handed.* "$runs"/tracker.*
-start_loader "$config" "${on_private_path[@]}" QT_XCB_GL_INTEGRATION=xcb_glx
+start_loader "$config" "${on_private_path[@]}" QT_XCB_GL_INTEGRATION=xcb_glx \
+    DESKTOP_STARTUP_ID=loader-launch XDG_ACTIVATION_TOKEN=loader-token
 key F5 ctrl+r
 wait_for 10 test -e "$runs/handed.env" -a -e "$runs/tracker.env" || fail "nothing started"
 for started in handed tracker; do
     grep -qx 'QT_XCB_GL_INTEGRATION=xcb_glx' "$runs/$started.env" ||
         fail "the $started did not get the user's own QT_XCB_GL_INTEGRATION"
+    if grep -q '^DESKTOP_STARTUP_ID=\|^XDG_ACTIVATION_TOKEN=' "$runs/$started.env"; then
+        fail "the $started got the desktop's launch feedback, which the window used"
+    fi
 done
 end_loader
-ok "Pelmora and the tracker get the loader's starting environment, the user's values kept"
+ok "Pelmora and the tracker get the loader's starting environment, the user's values kept, the desktop's launch feedback not"
 
 finish

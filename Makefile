@@ -48,7 +48,8 @@ package: build
 package-check: package
 	scripts/check-package.sh $(BUILD_DIR)
 
-# Start-up beside its floors and on Wayland, composition and parsing, and the slow paths.
+# Start-up beside its floors and on Wayland, composition and parsing, the slow paths, and
+# soundtracks of 10 000 songs.
 BENCH_BUILD_DIR ?= build-bench
 
 .PHONY: bench screenshot
@@ -61,6 +62,7 @@ bench: deps
 	bench/startup.sh $(BENCH_BUILD_DIR)
 	bench/junk.sh $(BENCH_BUILD_DIR)
 	bench/wayland.sh $(BENCH_BUILD_DIR)
+	bench/queue.sh $(BENCH_BUILD_DIR)
 
 # docs/screenshot.png: the window with sample settings, under Xvfb.
 screenshot: build
@@ -72,7 +74,8 @@ format:
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR)
 
-# Fuzzes the settings reader for FUZZ_SECONDS, starting from the committed seed corpus.
+# Fuzzes the settings reader and the SPC tag reader for FUZZ_SECONDS each, starting from the
+# committed seed corpora.
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
@@ -82,6 +85,8 @@ fuzz: deps
 		-DPELMORA_BUILD_UI=OFF -DPELMORA_BUILD_TESTS=OFF -DPELMORA_BUILD_FUZZER=ON \
 		-DPELMORA_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
-	mkdir -p $(FUZZ_BUILD_DIR)/corpus
+	mkdir -p $(FUZZ_BUILD_DIR)/corpus $(FUZZ_BUILD_DIR)/spc-corpus
 	$(FUZZ_BUILD_DIR)/tests/fuzz/ParseSettingsFuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 		-artifact_prefix=$(FUZZ_BUILD_DIR)/ $(FUZZ_BUILD_DIR)/corpus tests/fuzz/corpus
+	$(FUZZ_BUILD_DIR)/tests/fuzz/SpcTagFuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+		-artifact_prefix=$(FUZZ_BUILD_DIR)/ $(FUZZ_BUILD_DIR)/spc-corpus tests/fuzz/spc-corpus

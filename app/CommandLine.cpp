@@ -21,7 +21,9 @@ namespace {
 constexpr int kUsageError = 2;
 
 const std::string kProgram = "pelmora-loader";
-const std::string kUsage = "Usage: pelmora-loader [OPTION]... [FILE]\n";
+const std::string kUsage =
+    "Usage: pelmora-loader [OPTION]... [FILE]\n"
+    "  or:  pelmora-loader --play|--list [FILE|FOLDER]...\n";
 
 // The parser works on QStrings; each byte of an argument becomes the Latin-1 character of
 // that value, so that any bytes, UTF-8 or not, come back out exactly.
@@ -43,9 +45,13 @@ std::string HelpText(const QCommandLineParser& parser) {
     const std::string help = ToBytes(parser.helpText());
     return kUsage + help.substr(help.find('\n') + 1) +
            "\nWith --play, Pelmora plays right here when standard input and output are a "
-           "terminal;\notherwise it plays in a terminal window, as F5 starts it.\nThe settings "
-           "are kept in pelmoral.cfg in $XDG_CONFIG_HOME, or in ~/.config.\n"
-           "PELMORA_LOADER_TERMINAL names the terminal that Pelmora runs in, or \"none\".\n";
+           "terminal;\notherwise it plays in a terminal window, as F5 starts it. A FOLDER "
+           "stands for the songs\ndirectly in it (.spc, .sp1-.sp9, .zst, .zs1-.zs9), in "
+           "natural order. Two songs or more\nplay one after another, each for its tagged "
+           "length (3:00 without one) unless a time\nlimit is set; Ctrl+C skips a song, and "
+           "twice within a second ends them all.\nThe settings are kept in pelmoral.cfg in "
+           "$XDG_CONFIG_HOME, or in ~/.config.\nPELMORA_LOADER_TERMINAL names the terminal "
+           "that Pelmora runs in, or \"none\".\n";
 }
 
 CommandLine UsageError(const std::string& message) {
@@ -113,8 +119,9 @@ std::string CurrentFolder() {
     return folder.c_str();
 }
 
-// A music file as given, absolute, once it is known to be a regular file that can be read.
-CommandLine MusicFile(const std::string& argument) {
+// A file, or with folders allowed a folder, as given, absolute, once it is known to exist and
+// to be one that can be read.
+CommandLine NamedPath(const std::string& argument, bool foldersToo) {
     std::string path = argument;
     if (StartsWithNoCase(argument, "file:")) {
         const std::optional<std::string> local = LocalPathOfUri(argument);
@@ -128,10 +135,13 @@ CommandLine MusicFile(const std::string& argument) {
     if (::stat(path.c_str(), &status) != 0) {
         return FileError(argument, errno == ENOENT ? "no such file" : std::strerror(errno));
     }
-    if (!S_ISREG(status.st_mode)) {
-        return FileError(argument, "not a regular file");
+    const bool folder = foldersToo && S_ISDIR(status.st_mode);
+    if (!S_ISREG(status.st_mode) && !folder) {
+        return FileError(argument,
+                         foldersToo ? "not a regular file or folder" : "not a regular file");
     }
-    const FileDescriptor readable(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const FileDescriptor readable(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (folder ? O_DIRECTORY : 0)));
     if (!readable) {
         return FileError(argument, std::strerror(errno));
     }
@@ -151,8 +161,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                      QStringLiteral("Show the version and exit."));
     const QCommandLineOption play(
         QStringLiteral("play"),
-        QStringLiteral("Play FILE, or the saved song, with the saved settings and no window."));
-    parser.addOptions({help, version, play});
+        QStringLiteral("Play the songs of each FILE or FOLDER, or the saved song, with the "
+                       "saved settings and no window."));
+    const QCommandLineOption list(
+        QStringLiteral("list"),
+        QStringLiteral("Print what --play would play, a line per song: place, length, title, "
+                       "game, artist and path, separated by tabs."));
+    QCommandLineOption here(QStringLiteral("here"));
+    here.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({help, version, play, list, here});
     // "-weird.spc" is one unknown option, not the options w, e, i, r and d.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addPositionalArgument(
@@ -174,12 +191,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (parser.isSet(version)) {
         return {0, VersionText(), {}, {}};
     }
+    if (parser.isSet(play) && parser.isSet(list)) {
+        return UsageError("--play and --list cannot be given together");
+    }
+    const bool withoutWindow = parser.isSet(play) || parser.isSet(list);
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
+    if (files.size() > 1 && !withoutWindow) {
         return UsageError("only one FILE may be given");
     }
-    CommandLine commandLine = files.isEmpty() ? CommandLine{} : MusicFile(ToBytes(files.front()));
+    CommandLine commandLine;
+    for (const QString& file : files) {
+        const CommandLine named = NamedPath(ToBytes(file), withoutWindow);
+        if (named.exitStatus) {
+            return named;
+        }
+        commandLine.files.push_back(named.files.front());
+    }
     commandLine.play = parser.isSet(play);
+    commandLine.list = parser.isSet(list);
+    commandLine.here = parser.isSet(here);
     return commandLine;
 }
 

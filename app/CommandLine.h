@@ -1,4 +1,5 @@
-// The program's command line, "pelmora-loader [OPTION]... [FILE]", read before any window.
+// The program's command line, "pelmora-loader [OPTION]... [FILE]" for the window and
+// "pelmora-loader --play|--list [FILE|FOLDER]..." without it, read before any window.
 #pragma once
 
 #include <optional>
@@ -8,7 +9,8 @@
 namespace pelmora {
 
 // What the command line asks for: to end at once with a status (help, version, an error),
-// or to open the window, with a music file when one was named, or to play without it.
+// or to open the window, with a music file when one was named, or to play or list songs
+// without it.
 struct CommandLine {
     std::optional<int> exitStatus;
     std::string output;  // for standard output
@@ -17,11 +19,16 @@ struct CommandLine {
     // name that is no valid UTF-8 stays the name of its file. Empty when none was named.
     std::vector<std::string> files;
     bool play = false;  // --play: Pelmora plays with the saved settings, and no window opens
+    bool list = false;  // --list: the songs --play would play are printed
+    // --here, which --play from a desktop gives the loader it starts in a terminal window:
+    // play right here, whatever standard input and output are.
+    bool here = false;
 };
 
 // Reads the arguments, the program's name first, each as the bytes the system gave. FILE is
 // a path, relative to the current folder or absolute, or a file:// URI, and must name an
-// existing regular file that can be read.
+// existing regular file that can be read; with --play or --list, any number of them, and
+// folders too.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The same for main's argc and argv; with no argument it costs nothing at start-up.

@@ -1,5 +1,6 @@
 #include "app/Play.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QEventLoop>
@@ -13,9 +14,96 @@ namespace {
 
 constexpr int kCannotRun = 127;
 constexpr int kNoSong = 2;
+constexpr int kInterrupted = 130;  // as a shell ends after Ctrl+C
+// Two Ctrl+C this close together end the whole queue rather than one song.
+constexpr long long kDoubleInterruptMs = 1000;
 
 void PrintError(const std::string& line) {
+    std::fflush(stdout);
     std::fprintf(stderr, "pelmora-loader: %s\n", line.c_str());
+}
+
+void PrintLine(const std::string& line) {
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void TellUnreadableSettings(const LoadedSettings& loaded) {
+    if (!loaded.unreadable.empty()) {
+        PrintError("the settings file " + SettingsFilePath().string() + " could not be read (" +
+                   loaded.unreadable + "); the defaults are used");
+    }
+}
+
+// The one line for songs that could not be collected at all.
+std::string NoSongMessage(const CollectedSongs& collected, const std::vector<std::string>& paths) {
+    if (!collected.problem.empty()) {
+        return collected.problem;
+    }
+    if (paths.empty()) {
+        return kNoSpcFileMessage;
+    }
+    return paths.size() == 1 ? "'" + paths.front() + "': no song in it"
+                             : "no song in any of the names given";
+}
+
+LaunchSettings WithFirstSong(LaunchSettings settings, const CollectedSongs& collected) {
+    settings.musicFilePath = collected.songs.empty() ? "" : collected.songs.front().file;
+    return settings;
+}
+
+// How a song that failed ended, for its line.
+std::string HowItEnded(int waitStatus) {
+    return WIFSIGNALED(waitStatus) ? "was stopped by signal " + std::to_string(WTERMSIG(waitStatus))
+                                   : "ended with status " + std::to_string(WEXITSTATUS(waitStatus));
+}
+
+// Plays the songs one after another in the foreground of this terminal, with the user's
+// settings and Pelmora as found.
+int PlayQueue(ForegroundSignals& signals, const LaunchSettings& settings,
+              const std::string& pelmora, const std::vector<Song>& songs) {
+    const std::vector<std::string> environment = ProcessEnvironment();
+    bool anyFailed = false;
+    for (std::size_t at = 0; at < songs.size() && !signals.Ending(); ++at) {
+        if (signals.InterruptedTwiceWithin(kDoubleInterruptMs)) {
+            return kInterrupted;
+        }
+        const std::optional<SpcTag> tag = ReadSpcTag(songs[at].file);
+        const LaunchSettings song = SongSettings(settings, songs[at].file, tag);
+        LaunchCommand command = PelmoraLoaderModule::BuildLaunchCommand(song);
+        command.program = pelmora;
+        PrintLine(PlayLine(at + 1, songs.size(), song, songs[at], tag));
+        const int interruptsBefore = signals.Interrupts();
+        const std::optional<int> status = signals.Run(ExecPlan(command, environment));
+        if (signals.Ending()) {
+            break;
+        }
+        const bool skipped = signals.Interrupts() > interruptsBefore;
+        if (!status) {
+            PrintError(std::to_string(at + 1) + "/" + std::to_string(songs.size()) +
+                       ": Pelmora could not be started");
+            anyFailed = true;
+        } else if (!skipped && !(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)) {
+            PrintError(std::to_string(at + 1) + "/" + std::to_string(songs.size()) + ": Pelmora " +
+                       HowItEnded(*status));
+            anyFailed = true;
+        }
+    }
+    return signals.InterruptedTwiceWithin(kDoubleInterruptMs) ? kInterrupted : anyFailed ? 1 : 0;
+}
+
+// Replaces the loader with Pelmora, or says why it cannot.
+int PlayOneSongInPlace(const LaunchSettings& settings) {
+    const PlayHere play = DecidePlayHere(settings, RealSystem());
+    if (!play.run) {
+        PrintError(play.error);
+        return play.exitStatus;
+    }
+    const ExecPlan pelmora(*play.run, ProcessEnvironment());
+    std::fflush(nullptr);
+    const int error = pelmora.Exec();
+    PrintError(std::string(kPelmoraNotFoundMessage) + " (" + std::strerror(error) + ")");
+    return kCannotRun;
 }
 
 // Lets the event loop run until the terminal started here has had its watch; tells whether
@@ -34,14 +122,31 @@ bool TerminalFailedAtOnce(QtTerminalLauncher& terminals) {
     return failed;
 }
 
+// The loader itself, run again in a terminal window to play the songs there.
+LaunchCommand QueueInATerminal(const std::vector<std::string>& paths, const Song& first) {
+    const std::optional<SpcTag> tag = ReadSpcTag(first.file);
+    const std::string named = tag && !tag->game.empty() ? tag->game : SongName(first, std::nullopt);
+    LaunchCommand command{
+        ThisProgram().value_or("pelmora-loader"), {"--play", "--here", "--"}, "Pelmora - " + named};
+    command.arguments.insert(command.arguments.end(), paths.begin(), paths.end());
+    return command;
+}
+
 }  // namespace
 
-LoadedSettings SettingsToPlay(const std::string& musicFile) {
-    LoadedSettings loaded = LoadSettings(SettingsFilePath());
-    if (!musicFile.empty()) {
-        loaded.settings.musicFilePath = musicFile;
+LoadedSettings SettingsToPlay() {
+    return LoadSettings(SettingsFilePath());
+}
+
+CollectedSongs SongsToPlay(const LaunchSettings& settings, const std::vector<std::string>& paths) {
+    if (paths.empty()) {
+        CollectedSongs saved;
+        if (!settings.musicFilePath.empty()) {
+            saved.songs.push_back({settings.musicFilePath});
+        }
+        return saved;
     }
-    return loaded;
+    return CollectSongs(paths);
 }
 
 PlayHere DecidePlayHere(const LaunchSettings& settings, const SystemView& system) {
@@ -57,35 +162,67 @@ bool InATerminal() {
     return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
 }
 
-int PlayInThisTerminal(const LoadedSettings& loaded) {
-    if (!loaded.unreadable.empty()) {
-        PrintError("the settings file " + SettingsFilePath().string() + " could not be read (" +
-                   loaded.unreadable + "); the defaults are used");
+int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::string>& paths) {
+    TellUnreadableSettings(loaded);
+    const CollectedSongs collected = SongsToPlay(loaded.settings, paths);
+    if (collected.songs.empty()) {
+        PrintError(NoSongMessage(collected, paths));
+        return kNoSong;
     }
-    const PlayHere play = DecidePlayHere(loaded.settings, RealSystem());
+    if (!collected.problem.empty()) {
+        PrintError(collected.problem);
+    }
+    const LaunchSettings first = WithFirstSong(loaded.settings, collected);
+    if (collected.songs.size() == 1 && collected.problem.empty()) {
+        return PlayOneSongInPlace(first);
+    }
+    const PlayHere play = DecidePlayHere(first, RealSystem());
     if (!play.run) {
         PrintError(play.error);
         return play.exitStatus;
     }
-    const ExecPlan pelmora(*play.run, ProcessEnvironment());
-    std::fflush(nullptr);
-    const int error = pelmora.Exec();
-    PrintError(std::string(kPelmoraNotFoundMessage) + " (" + std::strerror(error) + ")");
-    return kCannotRun;
+    ForegroundSignals signals;
+    const int status = PlayQueue(signals, loaded.settings, play.run->program, collected.songs);
+    if (signals.Ending()) {
+        signals.EndAsSignalled();
+    }
+    return status != 0 || collected.problem.empty() ? status : 1;
+}
+
+int ListSongs(const LoadedSettings& loaded, const std::vector<std::string>& paths) {
+    TellUnreadableSettings(loaded);
+    const CollectedSongs collected = SongsToPlay(loaded.settings, paths);
+    for (std::size_t at = 0; at < collected.songs.size(); ++at) {
+        const Song& song = collected.songs[at];
+        const std::optional<SpcTag> tag = ReadSpcTag(song.file);
+        PrintLine(ListLine(at + 1, collected.songs.size(),
+                           SongSettings(loaded.settings, song.file, tag), song, tag));
+    }
+    if (collected.songs.empty() || !collected.problem.empty()) {
+        PrintError(NoSongMessage(collected, paths));
+        return kNoSong;
+    }
+    return 0;
 }
 
 std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,
+                                      const std::vector<std::string>& paths,
                                       const DesktopPlayServices& services) {
     const auto tell = [&services](const std::string& text) {
         services.messages.Show(nullptr, QString::fromStdString(text),
                                QString::fromLatin1(kErrorTitle));
     };
-    const LaunchDecision decision = DecideLaunch(settings, services.system);
+    const CollectedSongs collected = SongsToPlay(settings, paths);
+    const LaunchDecision decision =
+        DecideLaunch(WithFirstSong(settings, collected), services.system);
     if (decision.verdict != LaunchVerdict::Ready) {
-        tell(VerdictMessage(decision.verdict));
+        tell(collected.songs.empty() ? NoSongMessage(collected, paths)
+                                     : VerdictMessage(decision.verdict));
         return std::nullopt;
     }
-    switch (services.consolePrograms.Start(*decision.command)) {
+    const bool oneSong = collected.songs.size() == 1 && collected.problem.empty();
+    switch (services.consolePrograms.Start(
+        oneSong ? *decision.command : QueueInATerminal(paths, collected.songs.front()))) {
         case StartResult::NotFound:
             tell(kPelmoraNotFoundMessage);
             return std::nullopt;

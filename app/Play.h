@@ -1,12 +1,15 @@
-// Playing without the window, "pelmora-loader --play [FILE]". From a terminal, Pelmora takes
-// the loader's place there; from a desktop, it plays in a terminal window as F5 starts it.
-// Both ask the launch decision and differ only in how they tell its answer.
+// Playing without the window, "pelmora-loader --play [FILE|FOLDER]...", and "--list". From a
+// terminal, one song plays in the loader's place and two or more one after another, right
+// there; from a desktop, they play in a terminal window, one song exactly as F5 starts it.
+// Every start asks the launch decision, and they differ only in how they tell its answer.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Launching.h"
+#include "core/Queue.h"
 #include "core/Terminal.h"
 #include "settings/SettingsFile.h"
 #include "ui/PlatformServices.h"
@@ -15,12 +18,14 @@ namespace pelmora {
 
 class QtTerminalLauncher;
 
-// The saved settings as the window takes them when it opens, with the music file named on
-// the command line, when one was, in place of the saved one.
-LoadedSettings SettingsToPlay(const std::string& musicFile);
+// The saved settings as the window takes them when it opens.
+LoadedSettings SettingsToPlay();
 
-// What --play in a terminal does: run Pelmora with these arguments, or end with a status and
-// one line for standard error, F5's message.
+// The songs the named files and folders stand for; the saved song when none were named.
+CollectedSongs SongsToPlay(const LaunchSettings& settings, const std::vector<std::string>& paths);
+
+// What --play in a terminal does with one song: run Pelmora with these arguments, or end with
+// a status and one line for standard error, F5's message.
 struct PlayHere {
     std::optional<LaunchCommand> run;  // the program as found, and Pelmora's arguments
     int exitStatus = 0;
@@ -34,9 +39,16 @@ PlayHere DecidePlayHere(const LaunchSettings& settings, const SystemView& system
 // Whether standard input and standard output are both a terminal.
 bool InATerminal();
 
-// Replaces the loader with Pelmora on this terminal, so that its status is the loader's and
-// Ctrl+C reaches it; or says why it cannot and gives the status to end with.
-int PlayInThisTerminal(const LoadedSettings& loaded);
+// --play right here: one song replaces the loader with Pelmora, so that its status is the
+// loader's and Ctrl+C reaches it. Two or more play one after another, each with a line
+// before it; Ctrl+C ends the song that plays and twice within a second all of them (130);
+// a song that fails is told and the rest play, and the status is 1 if any failed. Gives the
+// status to end with.
+int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::string>& paths);
+
+// --list: a line for each song --play would play, its tag read as its line comes. 0, or 2
+// for what cannot be read and for no song at all.
+int ListSongs(const LoadedSettings& loaded, const std::vector<std::string>& paths);
 
 // What --play from a desktop works with: the "Doh!" box, the starter of console programs
 // (F5's), the terminal launcher whose short watch it waits for, and the system.
@@ -47,12 +59,15 @@ struct DesktopPlayServices {
     SystemView system;
 };
 
-// --play from a desktop: Pelmora starts exactly as F5 starts it, and the loader ends once the
-// terminal's short watch is over, without waiting for Pelmora: with 0 when the terminal took
-// the command, 1 when it failed at once (its box was shown) or no process could be made.
-// When Pelmora cannot start, the "Doh!" box says why and nothing is returned: the window
-// opens instead, so that the user can set things right there.
+// --play from a desktop: one song starts exactly as F5 starts it; two or more play in one
+// terminal window, titled after the game or the first song, where the loader plays them as
+// --play in a terminal does. The loader ends once the terminal's short watch is over,
+// without waiting for Pelmora: with 0 when the terminal took the command, 1 when it failed
+// at once (its box was shown) or no process could be made. When Pelmora cannot start, the
+// "Doh!" box says why and nothing is returned: the window opens instead, so that the user
+// can set things right there.
 std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,
+                                      const std::vector<std::string>& paths,
                                       const DesktopPlayServices& services);
 
 }  // namespace pelmora

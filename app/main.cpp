@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -167,13 +168,14 @@ int main(int argc, char* argv[]) {
     if (commandLine.exitStatus) {
         return *commandLine.exitStatus;
     }
-    // Saved settings as the window would take them, with the song named on the command line.
-    const std::string musicFile =
-        commandLine.files.empty() ? std::string() : commandLine.files.front();
+    if (commandLine.list) {
+        return pelmora::ListSongs(pelmora::SettingsToPlay(), commandLine.files);
+    }
+    // Saved settings as the window would take them.
     const std::optional<pelmora::LoadedSettings> toPlay =
-        commandLine.play ? std::optional(pelmora::SettingsToPlay(musicFile)) : std::nullopt;
-    if (toPlay && pelmora::InATerminal()) {
-        return pelmora::PlayInThisTerminal(*toPlay);
+        commandLine.play ? std::optional(pelmora::SettingsToPlay()) : std::nullopt;
+    if (toPlay && (commandLine.here || pelmora::InATerminal())) {
+        return pelmora::PlayInThisTerminal(*toPlay, commandLine.files);
     }
 
     HeldBackStandardError connecting;
@@ -202,15 +204,17 @@ int main(int argc, char* argv[]) {
 
     if (toPlay) {
         if (const std::optional<int> status = pelmora::PlayFromTheDesktop(
-                toPlay->settings, {messages, consolePrograms, terminals, pelmora::RealSystem()})) {
+                toPlay->settings, commandLine.files,
+                {messages, consolePrograms, terminals, pelmora::RealSystem()})) {
             return *status;
         }
         environment = pelmora::WithoutLaunchFeedback(std::move(environment));
     }
     pelmora::FrmMain window({messages, files, programs, consolePrograms, pelmora::RealSystem(),
                              pelmora::SettingsFilePath()});
-    if (!musicFile.empty()) {
-        window.OpenMusicFile(musicFile);
+    // The song named on the command line, also when --play could not start it; not a folder.
+    if (commandLine.files.size() == 1 && std::filesystem::is_regular_file(commandLine.files[0])) {
+        window.OpenMusicFile(commandLine.files.front());
     }
     window.show();
     return QApplication::exec();

@@ -25,12 +25,6 @@ std::string DisabledVoices(const LaunchSettings& settings) {
     return digits;
 }
 
-std::string TimeLimit(const LaunchSettings& settings) {
-    const std::string& minutes = settings.timeLimitMinutes;
-    const std::string& seconds = settings.timeLimitSeconds;
-    return (minutes.empty() ? "0" : minutes) + ":" + (seconds.empty() ? "00" : seconds);
-}
-
 std::vector<Token> ComposeTokens(const LaunchSettings& settings) {
     std::vector<Token> tokens;
     const auto add = [&tokens](std::string_view lead, std::string text) {
@@ -59,7 +53,7 @@ std::vector<Token> ComposeTokens(const LaunchSettings& settings) {
     addSwitchWithText("-u", settings.updateRate);
     addSwitchWithText("-f", settings.frequency);
     add(" ", "-t");
-    add(" ", TimeLimit(settings));
+    add(" ", TimeLimitText(settings));
     add(" ", settings.musicFilePath);
     return tokens;
 }
@@ -76,6 +70,12 @@ std::string WindowTitle(const std::string& musicFilePath) {
 }
 
 }  // namespace
+
+std::string TimeLimitText(const LaunchSettings& settings) {
+    const std::string& minutes = settings.timeLimitMinutes;
+    const std::string& seconds = settings.timeLimitSeconds;
+    return (minutes.empty() ? "0" : minutes) + ":" + (seconds.empty() ? "00" : seconds);
+}
 
 std::string BuildCommandLine(const LaunchSettings& settings) {
     std::string line = settings.mainPlayerPath;

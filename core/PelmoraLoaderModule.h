@@ -19,6 +19,10 @@ struct LaunchCommand {
 
 namespace PelmoraLoaderModule {
 
+// The time limit as "-t" takes it: the minutes and seconds as typed, "0" for no minutes and
+// "00" for no seconds, so "0:00" when both are empty.
+std::string TimeLimitText(const LaunchSettings& settings);
+
 // The whole line, exactly as shown: unquoted paths, "-g" with its reserved sign blank.
 std::string BuildCommandLine(const LaunchSettings& settings);
 

@@ -298,6 +298,7 @@ ForegroundSignals::~ForegroundSignals() {
 }
 
 std::optional<int> ForegroundSignals::Run(const ExecPlan& plan) {
+    const int interruptsBefore = gInterrupts.load();
     const pid_t child = fork();
     if (child == 0) {
         ChildExecs(plan, -1);
@@ -306,9 +307,13 @@ std::optional<int> ForegroundSignals::Run(const ExecPlan& plan) {
         return std::nullopt;
     }
     gForegroundChild = child;
-    // An ending that came between the fork and the line above is passed on here.
+    // What came before the program could get it is passed on here: an ending, and a Ctrl+C
+    // pressed as it started, which was meant for it.
     if (const int ending = gEnding.load(); ending != 0) {
         kill(child, ending);
+    }
+    if (gInterrupts.load() != interruptsBefore) {
+        kill(child, SIGINT);
     }
     int status = 0;
     const pid_t ended = WaitForChild(child, status);

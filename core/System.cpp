@@ -91,6 +91,12 @@ std::optional<std::string> MakePrivateFolder(const std::string& base, const std:
     return pattern;
 }
 
+std::optional<std::string> ThisProgram() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::nullopt : std::optional<std::string>(self.string());
+}
+
 std::vector<std::string> ProcessEnvironment() {
     std::vector<std::string> entries;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {

@@ -32,6 +32,9 @@ std::vector<std::string> PrivateFolderBases(const SystemView& system);
 // random characters. Nothing when it cannot be made.
 std::optional<std::string> MakePrivateFolder(const std::string& base, const std::string& prefix);
 
+// The path of this program's own executable, to run it again; nothing where it is unknown.
+std::optional<std::string> ThisProgram();
+
 // The process environment now, as "NAME=value" entries: what started programs inherit.
 std::vector<std::string> ProcessEnvironment();
 

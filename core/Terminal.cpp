@@ -232,7 +232,7 @@ std::string ScriptFileText(const LaunchCommand& console, const std::string& scri
                        "\ncommand -p rmdir -- " + SingleQuoted(folder) + "\nset -- " +
                        SingleQuoted(console.program);
     for (const std::string& argument : console.arguments) {
-        text += " " + SingleQuoted(argument);
+        text.append(" ").append(SingleQuoted(argument));
     }
     return text + "\n" + kHoldScript;
 }

@@ -15,7 +15,7 @@ run_packages=(
 )
 test_packages=(
     # tests
-    libgtest-dev libgmock-dev xvfb xdotool xclip xterm util-linux bsdutils procps
+    libgtest-dev libgmock-dev xvfb xdotool xclip xterm tmux python3 util-linux bsdutils procps
     # terminals that Debian's desktops install as x-terminal-emulator; zutty's font
     qterminal zutty terminology sakura xfonts-base
     # Wayland: desktops that do and do not draw title bars

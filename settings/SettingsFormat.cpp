@@ -47,9 +47,13 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 constexpr const char* kLineEnd = "\r\n";
 
-// The reader takes an unquoted value up to the next comma and passes over blanks in front.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The reader takes an unquoted value up to the next comma and passes over blanks in front,
+// and a byte-order mark at the very start of the file, where the first value begins.
 bool NeedsQuotes(std::string_view value) {
-    return value.find(',') != std::string_view::npos || (!value.empty() && value.front() == ' ');
+    return value.find(',') != std::string_view::npos || (!value.empty() && value.front() == ' ') ||
+           value.starts_with(kByteOrderMark);
 }
 
 std::string FormatText(const std::string& value) {
@@ -330,7 +334,6 @@ std::string FormatSettings(const LaunchSettings& settings) {
 }
 
 int ParseSettings(std::string_view text, LaunchSettings& settings) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
     }

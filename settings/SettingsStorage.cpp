@@ -88,7 +88,8 @@ void SyncFolder(const fs::path& folder) {
 // Returns its path, or an empty path and the reason after cleaning up a failure.
 fs::path WriteTemporaryBeside(const fs::path& file, mode_t mode, std::string_view bytes,
                               std::string& failure) {
-    std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX"));
+    std::string pattern = (file.parent_path() /
+                           (std::string(".").append(file.filename().string()).append(".XXXXXX")));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         failure = SystemReason(errno);

@@ -84,8 +84,9 @@ class CommandLineTest : public QObject {
 
     void helpNamesTheFileTheSettingsAndTheTerminal() {
         const QString help = Parse({QStringLiteral("--help")}).output;
-        for (const char* word : {"-h, --help", "-v, --version", "--play", "FILE", "file://",
-                                 "XDG_CONFIG_HOME", "PELMORA_LOADER_TERMINAL"}) {
+        for (const char* word :
+             {"-h, --help", "-v, --version", "--play", "--list", "FILE", "FOLDER", "file://",
+              "XDG_CONFIG_HOME", "PELMORA_LOADER_TERMINAL"}) {
             QVERIFY2(help.contains(QString::fromLatin1(word)), word);
         }
     }
@@ -100,10 +101,13 @@ class CommandLineTest : public QObject {
         QTest::newRow("unknown option beside --play")
             << QStringList{QStringLiteral("--play"), QStringLiteral("--loud")}
             << QStringLiteral("pelmora-loader: Unknown option 'loud'.") << true;
-        QTest::newRow("two files to play")
+        QTest::newRow("play and list together")
+            << QStringList{QStringLiteral("--play"), QStringLiteral("--list")}
+            << QStringLiteral("pelmora-loader: --play and --list cannot be given together") << true;
+        QTest::newRow("a folder to play that does not exist")
             << QStringList{QStringLiteral("--play"), QStringLiteral("Some Song #1.SPC"),
-                           QStringLiteral("Some Song #1.SPC")}
-            << QStringLiteral("pelmora-loader: only one FILE may be given") << true;
+                           QStringLiteral("absent")}
+            << QStringLiteral("pelmora-loader: 'absent': no such file") << false;
         QTest::newRow("a file named like an option, without --")
             << QStringList{QStringLiteral("-weird.spc")}
             << QStringLiteral("pelmora-loader: Unknown option 'weird.spc'.") << true;
@@ -232,6 +236,26 @@ class CommandLineTest : public QObject {
         }
         const CommandLine missing = ParseCommandLine({"pelmora-loader", "caf\xE8.spc"});
         QCOMPARE(missing.error, std::string("pelmora-loader: 'caf\xE8.spc': no such file\n"));
+    }
+
+    // --play and --list take any number of files and folders, in the order given; the window
+    // one file, which --here does not change.
+    void playAndListTakeFilesAndFolders() {
+        for (const char* option : {"--play", "--list"}) {
+            const CommandLine line = ParseCommandLine(
+                {"pelmora-loader", option, "SPC folder.spc", "Some Song #1.SPC", "SPC folder.spc"});
+            QCOMPARE(line.exitStatus, std::nullopt);
+            QCOMPARE(line.files, (std::vector<std::string>{Music() + "/SPC folder.spc",
+                                                           Music() + "/Some Song #1.SPC",
+                                                           Music() + "/SPC folder.spc"}));
+            QCOMPARE(line.play, std::string(option) == "--play");
+            QCOMPARE(line.list, std::string(option) == "--list");
+            QVERIFY(!line.here);
+        }
+        const CommandLine here =
+            ParseCommandLine({"pelmora-loader", "--play", "--here", "--", "Some Song #1.SPC"});
+        QVERIFY(here.play && here.here);
+        QVERIFY(!Parse({QStringLiteral("--help")}).output.contains(QStringLiteral("--here")));
     }
 
     void noArgumentsOpenTheWindowWithTheSettingsAlone() {

@@ -126,7 +126,9 @@ TEST_F(ProcessTest, ForegroundRunCountsInterruptsAndPassesAnEndingOn) {
     const auto run = [&signals](const std::string& script) {
         return signals.Run(ExecPlan({"/bin/sh", {"-c", script}, ""}, ProcessEnvironment()));
     };
-    std::optional<int> status = run("kill -INT $PPID; kill -INT $PPID; exit 3");
+    // Apart, as keys are pressed: a signal sent again before the first was taken is one.
+    std::optional<int> status =
+        run("sleep 0.1; kill -INT $PPID; sleep 0.1; kill -INT $PPID; sleep 0.1; exit 3");
     ASSERT_TRUE(status);
     EXPECT_EQ(WEXITSTATUS(*status), 3);
     EXPECT_EQ(signals.Interrupts(), 2);

@@ -122,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       s.musicFilePath = std::string(kMostValueBytes, 'm');
                                       s.trackerPath = " " + std::string(kMostValueBytes - 1, ',');
                                   }},
+                    RoundTripCase{"ByteOrderMarkStartingTheFirstValue",
+                                  [](LaunchSettings& s) {
+                                      s.mainPlayerPath = "\xEF\xBB\xBF   /opt/pelmora";
+                                      s.musicFilePath =
+                                          "\xEF\xBB\xBF"
+                                          "a.spc";
+                                  }},
                     RoundTripCase{"TextsAsTyped",
                                   [](LaunchSettings& s) {
                                       s.guiMode = 0;

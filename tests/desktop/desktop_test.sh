@@ -90,4 +90,18 @@ cmp -s <(printf '%s\0' -i -g 2 -u 100 -f 32000 -t 0:00 "$work/files/tune.sp7") "
     fail "Play with Pelmora opened the window"
 ok "Play with Pelmora plays the file with the saved options and opens no window"
 
+# A selection of several files is one queue, in the order the file manager gives.
+cat >"$work/pelmora" <<SCRIPT
+#!/bin/sh
+for a in "\$@"; do last=\$a; done
+printf '%s\\n' "\$last" >>"$work/order"
+SCRIPT
+PELMORA_LOADER_TERMINAL=none gio launch "$entries/org.example.pelmoraloader.play.desktop" \
+    "$work/files/tune.sp7" "$work/files/SONG.SPC" </dev/null >"$work/play.log" 2>&1
+songs_played() { [[ $(wc -l <"$work/order" 2>/dev/null) -eq $1 ]]; }
+wait_for 10 songs_played 2 || fail "the selection did not play"
+[[ $(cat "$work/order") == "$work/files/tune.sp7"$'\n'"$work/files/SONG.SPC" ]] ||
+    fail "the selection played as: $(cat "$work/order")"
+ok "Play with Pelmora plays a selection of files one after another"
+
 finish

@@ -136,8 +136,9 @@ settings_file "$config" "$player" "$music" "$tracker"
 start_loader "$config"
 key Tab ctrl+a
 printf '%s\n' "$other_music" | xclip -selection clipboard
+before=$(count_runs player)
 key ctrl+v F5
-wait_for 10 test "$(count_runs player)" -gt 3 || fail "F5 after a paste started no player"
+wait_for 10 runs_are player $((before + 1)) || fail "F5 after a paste started no player"
 cmp -s <(expected_arguments "$other_music") "$(newest_run player)" ||
     fail "the pasted path's line break reached the player"
 before=$(count_runs player)

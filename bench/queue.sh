@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# A soundtrack of 10 000 songs against one song, as --play and --list take them: the time
+# from exec to the first song's start with --play in a terminal, and the peak RSS of --list,
+# which reads every song's tag. The folders alternate over the rounds and each ratio is taken
+# within a round before its median. The songs are SPC headers with a text tag, written here.
+# Usage: queue.sh BUILD_DIR
+set -euo pipefail
+
+source "$(dirname "$0")/benchlib.sh" "$1" 21
+loader="$build/app/pelmora-loader"
+runwatch="$build/bench/runwatch"
+
+# Pelmora: marks its start, then ends the queue it belongs to, if any.
+cat >"$work/pelmora" <<SCRIPT
+#!/bin/sh
+: >"$work/started"
+[ "\$(cat /proc/\$PPID/comm)" = pelmora-loader ] && kill -TERM \$PPID
+exit 0
+SCRIPT
+chmod 755 "$work/pelmora"
+printf '%s\r\n' "$work/pelmora" "" "" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " \
+    " 0 " "" "" 22050 100 " 0  0  0  1 " >"$XDG_CONFIG_HOME/pelmoral.cfg"
+
+python3 - "$work" <<'PYTHON'
+import os, sys
+work = sys.argv[1]
+header = bytearray(256)
+header[0:33] = b"SNES-SPC700 Sound File Data v0.30"
+header[0x21:0x24] = bytes([26, 26, 26])
+for folder, count in (("one", 1), ("many", 10000)):
+    os.makedirs(os.path.join(work, folder))
+    for n in range(1, count + 1):
+        song = bytearray(header)
+        title = ("Song %d" % n).encode()
+        song[0x2E:0x2E + len(title)] = title
+        song[0x4E:0x4E + 9] = b"Some Game"
+        song[0xA9:0xAC] = b"%03d" % (60 + n % 120)
+        with open(os.path.join(work, folder, "%05d Song.spc" % n), "wb") as out:
+            out.write(song)
+PYTHON
+
+for round in $(seq "$runs"); do
+    for folder in one many; do
+        rm -f "$work/started" "$work/figures"
+        "$runwatch" "$work/figures" "$work/started" "$loader" --play --here "$work/$folder" \
+            </dev/null >/dev/null 2>&1
+        "$runwatch" "$work/figures" /nonexistent "$loader" --list "$work/$folder" >/dev/null 2>&1
+        echo "$(head -n1 "$work/figures" | cut -d' ' -f1) $(tail -n1 "$work/figures" | cut -d' ' -f2)" \
+            >>"$work/$folder.figures"
+    done
+    paste -d' ' "$work/one.figures" "$work/many.figures" | tail -n1 >>"$work/rounds"
+done
+
+column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
+ratio() { awk -v n="$1" -v d="$2" '{print $n/$d}' "$work/rounds" | median; }
+
+echo "A soundtrack folder of 10 000 songs against one song, $runs alternating rounds"
+printf '%-12s %22s %18s\n' folder "--play to first song" "--list peak RSS"
+printf '%-12s %19.2f ms %14.1f MiB\n' "1 song" "$(column_median "$work/one.figures" 1)" \
+    "$(awk "BEGIN {print $(column_median "$work/one.figures" 2) / 1024}")"
+printf '%-12s %19.2f ms %14.1f MiB\n' "10 000 songs" "$(column_median "$work/many.figures" 1)" \
+    "$(awk "BEGIN {print $(column_median "$work/many.figures" 2) / 1024}")"
+printf '10 000 / 1: first song %.3f x (goal <= 1.5), --list peak RSS %.3f x (goal <= 1.2)\n' \
+    "$(ratio 3 1)" "$(ratio 4 2)"

@@ -1,0 +1,189 @@
+#include "core/Queue.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace pelmora {
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// ASCII letters in lower case; every other byte as it is, whatever the locale.
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A name as natural order compares it, byte for byte: letters in lower case, and each run of
+// digits as '0', the count of its digits without leading zeros, then those digits, so that a
+// longer number sorts after a shorter one and numbers of one length by their digits. Digits
+// sort before letters, as in the bytes.
+std::string NaturalKey(std::string_view name) {
+    std::string key;
+    key.reserve(name.size() + 8);
+    for (std::size_t at = 0; at < name.size();) {
+        if (!IsDigit(name[at])) {
+            key += Lower(name[at++]);
+            continue;
+        }
+        while (at + 1 < name.size() && name[at] == '0' && IsDigit(name[at + 1])) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < name.size() && IsDigit(name[at])) {
+            ++at;
+        }
+        const std::size_t digits = at - start == 1 && name[start] == '0' ? 0 : at - start;
+        key += '0';
+        key += static_cast<char>(std::min<std::size_t>(digits, 0x7F));
+        key.append(name.substr(at - digits, digits));
+    }
+    return key;
+}
+
+std::string FileName(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// Shown on a terminal as it is, but for control characters, which could move its cursor or
+// split a line: those show as "?".
+std::string Printable(std::string text) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = '?';
+        }
+    }
+    return text;
+}
+
+// Whether a folder's entry is a regular file, following a link; the entry's own type saves a
+// stat where the file system gives it.
+bool IsRegularFileIn(int folder, const dirent& entry) {
+    if (entry.d_type == DT_REG) {
+        return true;
+    }
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+        return false;
+    }
+    struct stat status {};
+    return ::fstatat(folder, entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
+// The songs directly in a folder, in natural order of their names. A soundtrack folder may
+// hold thousands: each name's key is made once, and the keys, kept short and together, are
+// what the sort moves and compares.
+std::vector<Song> SongsInFolder(const std::string& folder, std::error_code& error) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        error.assign(errno, std::generic_category());
+        return {};
+    }
+    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::size_t>> keyed;  // a name's key, and the name's place
+    while (const dirent* entry = ::readdir(listing)) {
+        if (IsSongName(entry->d_name) && IsRegularFileIn(::dirfd(listing), *entry)) {
+            names.emplace_back(entry->d_name);
+            keyed.emplace_back(NaturalKey(names.back()), names.size() - 1);
+        }
+    }
+    ::closedir(listing);
+    std::sort(keyed.begin(), keyed.end(), [&names](const auto& one, const auto& other) {
+        return one.first != other.first ? one.first < other.first
+                                        : names[one.second] < names[other.second];
+    });
+    std::vector<Song> songs;
+    songs.reserve(names.size());
+    const std::string prefix = folder + (folder.ends_with("/") ? "" : "/");
+    for (const auto& [key, at] : keyed) {
+        songs.push_back({prefix + names[at]});
+    }
+    return songs;
+}
+
+}  // namespace
+
+bool IsSongName(std::string_view name) {
+    if (name.size() < 4 || name[name.size() - 4] != '.') {
+        return false;
+    }
+    const char first = Lower(name[name.size() - 3]), second = Lower(name[name.size() - 2]);
+    const char last = Lower(name.back());
+    const bool numbered = last >= '1' && last <= '9';
+    const bool spc = first == 's' && second == 'p' && (last == 'c' || numbered);
+    const bool zsnes = first == 'z' && second == 's' && (last == 't' || numbered);
+    return spc || zsnes;
+}
+
+bool NaturalLess(std::string_view one, std::string_view other) {
+    const std::string oneKey = NaturalKey(one), otherKey = NaturalKey(other);
+    return oneKey != otherKey ? oneKey < otherKey : one < other;
+}
+
+CollectedSongs CollectSongs(const std::vector<std::string>& paths) {
+    CollectedSongs collected;
+    for (const std::string& path : paths) {
+        struct stat status {};
+        std::error_code error;
+        if (::stat(path.c_str(), &status) != 0) {
+            error.assign(errno, std::generic_category());
+        } else if (S_ISDIR(status.st_mode)) {
+            const std::vector<Song> inFolder = SongsInFolder(path, error);
+            collected.songs.insert(collected.songs.end(), inFolder.begin(), inFolder.end());
+        } else {
+            collected.songs.push_back({path});
+        }
+        if (error && collected.problem.empty()) {
+            collected.problem = "'" + path + "': " + error.message();
+        }
+    }
+    return collected;
+}
+
+LaunchSettings SongSettings(const LaunchSettings& settings, const std::string& songPath,
+                            const std::optional<SpcTag>& tag) {
+    LaunchSettings song = settings;
+    song.musicFilePath = songPath;
+    if (song.timeLimitMinutes.empty() && song.timeLimitSeconds.empty()) {
+        const int seconds = tag && tag->playSeconds ? *tag->playSeconds : kUntaggedSeconds;
+        const std::string length = MinutesAndSeconds(seconds);
+        const std::size_t colon = length.find(':');
+        song.timeLimitMinutes = length.substr(0, colon);
+        song.timeLimitSeconds = length.substr(colon + 1);
+    }
+    return song;
+}
+
+std::string SongName(const Song& song, const std::optional<SpcTag>& tag) {
+    std::string named;
+    if (tag) {
+        for (const std::string* part : {&tag->title, &tag->game, &tag->artist}) {
+            if (!part->empty()) {
+                named += (named.empty() ? "" : " - ") + *part;
+            }
+        }
+    }
+    return named.empty() ? Printable(FileName(song.file)) : named;
+}
+
+std::string PlayLine(std::size_t place, std::size_t count, const LaunchSettings& song,
+                     const Song& which, const std::optional<SpcTag>& tag) {
+    return std::to_string(place) + "/" + std::to_string(count) + "  " + PelmoraLoaderModule::TimeLimitText(song) +
+           "  " + SongName(which, tag);
+}
+
+std::string ListLine(std::size_t place, std::size_t count, const LaunchSettings& song,
+                     const Song& which, const std::optional<SpcTag>& tag) {
+    const SpcTag tagged = tag.value_or(SpcTag{});
+    return std::to_string(place) + "/" + std::to_string(count) + "\t" + PelmoraLoaderModule::TimeLimitText(song) +
+           "\t" + tagged.title + "\t" + tagged.game + "\t" + tagged.artist + "\t" +
+           Printable(which.file);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,148 @@
+// The queue: which names are songs, natural order, a folder among files, each song's time
+// limit, and the lines shown for it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/Queue.h"
+#include "support/Files.h"
+
+namespace pelmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(IsSongNameTest, TheRegisteredTypesInAnyCase) {
+    for (const char* song : {"a.spc", "A.SPC", "x.Sp1", "x.sp9", "x.zst", "x.ZS5", ".spc"}) {
+        EXPECT_TRUE(IsSongName(song)) << song;
+    }
+    for (const char* other : {"a.sp0", "a.spx", "a.zs0", "a.txt", "spc", "a.spc.txt", "a.rsn",
+                              "a_spc", "a.zip"}) {
+        EXPECT_FALSE(IsSongName(other)) << other;
+    }
+}
+
+TEST(NaturalOrderTest, NumbersByValueLettersWithoutCase) {
+    std::vector<std::string> names{"10 Boss.spc", "2 Map.spc",   "smw-10.spc", "smw-9.spc",
+                                   "b.spc",       "A.spc",       "01 Intro.spc", "1 Intro.spc",
+                                   "track.spc",   "track 2.spc"};
+    std::sort(names.begin(), names.end(), NaturalLess);
+    EXPECT_EQ(names, (std::vector<std::string>{"01 Intro.spc", "1 Intro.spc", "2 Map.spc",
+                                               "10 Boss.spc", "A.spc", "b.spc", "smw-9.spc",
+                                               "smw-10.spc", "track 2.spc", "track.spc"}));
+    EXPECT_FALSE(NaturalLess("a", "a"));
+}
+
+class CollectSongsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pelmora-queue-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(folder / "set", fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder);
+    }
+    std::string Touch(const std::string& name) {
+        testing_support::Spit(folder / name, "");
+        return (folder / name).string();
+    }
+
+    fs::path folder;
+};
+
+// A folder's songs stand at its place, in natural order; files keep the order they were
+// named in, whatever their names; subfolders and other files are passed over.
+TEST_F(CollectSongsTest, AFolderAmongFiles) {
+    fs::create_directories(folder / "set" / "sub");
+    for (const char* name : {"set/10 Boss.spc", "set/2 Map.SPC", "set/1 Title.zs1", "set/notes.txt",
+                             "set/sub/deep.spc", "named.bin", "first.spc"}) {
+        Touch(name);
+    }
+    fs::create_directory(folder / "set" / "folder.spc");
+    const std::string set = (folder / "set").string();
+    const CollectedSongs collected =
+        CollectSongs({(folder / "named.bin").string(), set, (folder / "first.spc").string()});
+    EXPECT_EQ(collected.problem, "");
+    std::vector<std::string> files;
+    for (const Song& song : collected.songs) {
+        files.push_back(song.file);
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{(folder / "named.bin").string(), set + "/1 Title.zs1",
+                                               set + "/2 Map.SPC", set + "/10 Boss.spc",
+                                               (folder / "first.spc").string()}));
+}
+
+TEST_F(CollectSongsTest, AFolderThatCannotBeReadIsTold) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every folder";
+    }
+    fs::create_directory(folder / "set");
+    Touch("set/a.spc");
+    fs::permissions(folder / "set", fs::perms::none);
+    const CollectedSongs collected = CollectSongs({(folder / "set").string()});
+    EXPECT_TRUE(collected.songs.empty());
+    EXPECT_EQ(collected.problem, "'" + (folder / "set").string() + "': Permission denied");
+}
+
+struct LengthCase {
+    const char* name;
+    std::string minutes, seconds;
+    std::optional<int> tagged;
+    std::string limit;  // what follows -t
+};
+
+const LengthCase kLengths[] = {
+    {"TaggedLength", "", "", 105, "1:45"},
+    {"NoLengthPlaysThreeMinutes", "", "", std::nullopt, "3:00"},
+    {"LongSongs", "", "", 3725, "62:05"},
+    {"UsersLimitAsItIs", "2", "", 105, "2:00"},
+    {"UsersSecondsAsTheyAre", "", "5", std::nullopt, "0:5"},
+};
+
+class SongSettingsTest : public testing::TestWithParam<LengthCase> {};
+
+TEST_P(SongSettingsTest, TheTaggedLengthWhereTheUserSetNoLimit) {
+    LaunchSettings settings;
+    settings.mainPlayerPath = "/opt/pelmora";
+    settings.musicFilePath = "/saved.spc";
+    settings.timeLimitMinutes = GetParam().minutes;
+    settings.timeLimitSeconds = GetParam().seconds;
+    const std::optional<SpcTag> tag =
+        GetParam().tagged ? std::optional(SpcTag{"T", "", "", GetParam().tagged}) : std::nullopt;
+    const LaunchSettings song = SongSettings(settings, "/set/a b.spc", tag);
+
+    LaunchSettings expected = settings;
+    expected.musicFilePath = "/set/a b.spc";
+    const LaunchCommand command = PelmoraLoaderModule::BuildLaunchCommand(song);
+    std::vector<std::string> arguments = PelmoraLoaderModule::BuildLaunchCommand(expected).arguments;
+    const auto limit = std::find(arguments.begin(), arguments.end(), "-t") + 1;
+    *limit = GetParam().limit;
+    EXPECT_EQ(command.arguments, arguments);  // F5's arguments but for the limit
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, SongSettingsTest, testing::ValuesIn(kLengths),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(SongLinesTest, TaggedNamesElseTheFileName) {
+    LaunchSettings settings;
+    const Song song{"/set/smw-07\x1b[2J.spc"};
+    const SpcTag tag{"Boss", "Some Game", "Composer", 105};
+    const LaunchSettings tagged = SongSettings(settings, song.file, tag);
+    EXPECT_EQ(PlayLine(3, 25, tagged, song, tag), "3/25  1:45  Boss - Some Game - Composer");
+    EXPECT_EQ(PlayLine(3, 25, tagged, song, SpcTag{"", "Some Game", "", 105}),
+              "3/25  1:45  Some Game");
+    const LaunchSettings untagged = SongSettings(settings, song.file, std::nullopt);
+    EXPECT_EQ(PlayLine(1, 2, untagged, song, std::nullopt), "1/2  3:00  smw-07?[2J.spc");
+    EXPECT_EQ(ListLine(3, 25, tagged, song, tag),
+              "3/25\t1:45\tBoss\tSome Game\tComposer\t/set/smw-07?[2J.spc");
+    EXPECT_EQ(ListLine(1, 2, untagged, song, std::nullopt), "1/2\t3:00\t\t\t\t/set/smw-07?[2J.spc");
+}
+
+}  // namespace
+}  // namespace pelmora

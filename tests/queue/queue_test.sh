@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# A soundtrack with --play and --list, as a user meets it: under a pseudo-terminal a folder
+# plays in order, each song with its tagged length; the lines; a failing song; Ctrl+C skips
+# a song and twice ends them all with 130; --list needs no display; and from a desktop one
+# xterm plays the whole queue. The songs are SPC files written here, Pelmora a recorder.
+# Usage: queue_test.sh LOADER
+set -euo pipefail
+
+loader=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/testlib.sh" queue
+source "$here/../support/loaderlib.sh"
+unset PELMORA_LOADER_TERMINAL
+spc() { "$here/../support/spcfile.py" "$@"; }
+
+# A Pelmora that records each start: its song's name and its time limit on one line of
+# runs/order, and its terminal; songs named "fail" end with 3, "long" ones play 30 s.
+pelmora="$work/Player Dir/pelmora"
+mkdir -p "$work/Player Dir"
+cat >"$pelmora" <<SCRIPT
+#!/bin/sh
+PATH=/usr/bin:/bin
+limit=
+while [ \$# -gt 1 ]; do [ "\$1" = -t ] && limit=\$2; shift; done
+echo "\$(basename "\$1") \$limit" >>"$runs/order"
+tty >>"$runs/ttys"
+case "\$1" in *fail*) exit 3 ;; *long*) sleep 30 ;; esac
+exit 0
+SCRIPT
+chmod 755 "$pelmora"
+
+set_folder="$work/Some Game"
+mkdir -p "$set_folder"
+spc "$set_folder/01 Title.spc" --title "Title Screen" --game "Some Game" --length 2 --fade 500
+spc "$set_folder/2 Map.spc"
+spc "$set_folder/10 Boss fail.spc" --title "Boss" --game "Some Game" --artist "Composer" \
+    --length 95
+echo "not a song" >"$set_folder/notes.txt"
+settings_file "$work/config" "$pelmora" "" ""
+
+# in_a_terminal COMMAND: runs the loader's command under a pseudo-terminal, without a
+# display; its output in $work/script.log, its status in $status.
+in_a_terminal() {
+    status=0
+    env -u DISPLAY XDG_CONFIG_HOME="$work/config" script -qec "$1" /dev/null </dev/null \
+        >"$work/script.log" 2>&1 || status=$?
+}
+
+# ---- A folder plays in order, each song for its tagged length ----
+in_a_terminal "'$loader' --play '$set_folder'"
+[[ $status -eq 1 ]] || fail "a queue with a failing song ended with $status, not 1"
+[[ $(cat "$runs/order") == $'01 Title.spc 0:03\n2 Map.spc 3:00\n10 Boss fail.spc 1:35' ]] ||
+    fail "the queue played: $(cat "$runs/order")"
+grep -qx $'1/3  0:03  Title Screen - Some Game\r' "$work/script.log" || fail "no line for song 1"
+grep -qx $'2/3  3:00  2 Map.spc\r' "$work/script.log" || fail "no line for song 2"
+grep -qx $'3/3  1:35  Boss - Some Game - Composer\r' "$work/script.log" || fail "no line for song 3"
+grep -qx $'pelmora-loader: 3/3: Pelmora ended with status 3\r' "$work/script.log" ||
+    fail "no line for the failing song"
+[[ $(sort -u "$runs/ttys" | wc -l) -eq 1 && $(head -n1 "$runs/ttys") == /dev/pts/* ]] ||
+    fail "the songs did not all play on the one terminal"
+ok "a folder plays in natural order on the terminal, each for its tagged length, a failure told, status 1"
+
+# ---- A time limit the user set applies to every song ----
+rm -f "$runs/order"
+printf '%s\r\n' "$pelmora" "" "" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " \
+    "1" "" 22050 100 " 0  0  0  1 " >"$work/config/pelmoral.cfg"
+in_a_terminal "'$loader' --play '$set_folder/2 Map.spc' '$set_folder/01 Title.spc'"
+[[ $status -eq 0 ]] || fail "two good songs ended with $status"
+[[ $(cat "$runs/order") == $'2 Map.spc 1:00\n01 Title.spc 1:00' ]] ||
+    fail "the user's limit was not kept: $(cat "$runs/order")"
+settings_file "$work/config" "$pelmora" "" ""
+ok "files named one by one keep their order, and the user's own time limit applies to each"
+
+# ---- --list: the queue --play would play, without a display or Pelmora ----
+status=0
+env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$loader" --list "$set_folder" \
+    >"$work/list.out" 2>"$work/list.err" || status=$?
+[[ $status -eq 0 ]] || fail "--list ended with $status"
+printf '%s\t%s\t%s\t%s\t%s\t%s\n' \
+    1/3 0:03 "Title Screen" "Some Game" "" "$set_folder/01 Title.spc" \
+    2/3 3:00 "" "" "" "$set_folder/2 Map.spc" \
+    3/3 1:35 Boss "Some Game" Composer "$set_folder/10 Boss fail.spc" >"$work/list.expected"
+cmp -s "$work/list.expected" "$work/list.out" || fail "--list printed: $(cat "$work/list.out")"
+mkdir -p "$work/empty"
+status=0
+err=$(env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$loader" --list "$work/empty" 2>&1) ||
+    status=$?
+[[ $status -eq 2 && $err == "pelmora-loader: '$work/empty': no song in it" ]] ||
+    fail "--list of a folder without songs: status $status, $err"
+in_a_terminal "'$loader' --play '$work/empty'"
+[[ $status -eq 2 ]] || fail "--play of a folder without songs ended with $status"
+ok "--list prints each song's place, length, tags and path; a folder without songs is one line and 2"
+
+# ---- Ctrl+C ends the song that plays; twice within a second ends the queue with 130 ----
+long_set="$work/Long Set"
+mkdir -p "$long_set"
+for n in 1 2 3 4; do spc "$long_set/$n long.spc"; done
+rm -f "$runs/order"
+tmux -L pelmora-queue -f /dev/null new-session -d -x 120 -y 30 \
+    "env -u DISPLAY XDG_CONFIG_HOME='$work/config' '$loader' --play '$long_set'; echo \$? >'$work/status'"
+pids+=("$(tmux -L pelmora-queue display -p '#{pane_pid}')")
+played() { [[ $(wc -l <"$runs/order" 2>/dev/null) -ge $1 ]]; }
+wait_for 10 played 1 || fail "the first long song did not start"
+sleep 1.5
+tmux -L pelmora-queue send-keys C-c
+wait_for 10 played 2 || fail "Ctrl+C did not go on to the next song"
+sleep 1.5
+tmux -L pelmora-queue send-keys C-c
+sleep 0.3
+tmux -L pelmora-queue send-keys C-c
+wait_for 10 test -s "$work/status" || fail "Ctrl+C twice did not end the queue"
+[[ $(cat "$work/status") -eq 130 ]] || fail "Ctrl+C twice ended the queue with $(cat "$work/status")"
+[[ $(grep -c . "$runs/order") -le 3 ]] || fail "the queue went on after Ctrl+C twice"
+tmux -L pelmora-queue kill-server 2>/dev/null || true
+ok "Ctrl+C skips to the next song, and twice within a second ends the queue with status 130"
+
+# ---- From a desktop: one xterm plays the whole queue, titled after the game ----
+mkdir -p "$work/termbin"
+ln -s "$(command -v xterm)" "$work/termbin/xterm"
+rm -f "$runs/order" "$runs/ttys"
+env XDG_CONFIG_HOME="$work/config" PATH="$work/termbin" "$loader" --play "$set_folder" \
+    </dev/null >"$work/loader.log" 2>&1 &
+loader_pid=$!
+pids+=("$loader_pid")
+wait_for 10 xdotool search --onlyvisible --name '^Pelmora - Some Game$' ||
+    fail "no terminal titled after the game"
+wait_for 10 loader_ended || fail "the loader did not end after the terminal's watch"
+wait "$loader_pid" || fail "the loader ended with $?"
+wait_for 15 played 3 || fail "the terminal did not play the whole queue"
+[[ $(sort -u "$runs/ttys" | wc -l) -eq 1 ]] || fail "the songs played on more than one terminal: $(cat "$runs/ttys")"
+[[ $(xdotool search --onlyvisible --class xterm | wc -l) -le 1 ]] || fail "more than one terminal"
+! xdotool search --onlyvisible --name '^Pelmora Loader$' >/dev/null 2>&1 ||
+    fail "--play opened the loader's window"
+ok "--play of a folder from a desktop plays it all in one titled xterm, and the loader ends first"
+
+finish

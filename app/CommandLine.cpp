@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/Archive.h"
 #include "core/Process.h"
 #include "core/System.h"
 #include "ui/Version.h"
@@ -134,6 +135,12 @@ CommandLine NamedPath(const std::string& argument, bool foldersToo) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
         return FileError(argument, errno == ENOENT ? "no such file" : std::strerror(errno));
+    }
+    if (!foldersToo && S_ISREG(status.st_mode) && (IsArchiveName(path) || LooksLikeArchive(path))) {
+        return FileError(argument,
+                         "an archive of songs, which the window does not open; to play "
+                         "them: pelmora-loader --play '" +
+                             argument + "'");
     }
     const bool folder = foldersToo && S_ISDIR(status.st_mode);
     if (!S_ISREG(status.st_mode) && !folder) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/Archive.h"
+#include "app/SongSource.h"
 #include "ui/QtPlatformServices.h"
 
 namespace pelmora {
@@ -35,11 +37,15 @@ void TellUnreadableSettings(const LoadedSettings& loaded) {
     }
 }
 
-// The one line for songs that could not be collected at all.
-std::string NoSongMessage(const CollectedSongs& collected, const std::vector<std::string>& paths) {
-    if (!collected.problem.empty()) {
-        return collected.problem;
+// The lines for what could not be read.
+void TellProblems(const CollectedSongs& collected) {
+    for (const std::string& problem : collected.problems) {
+        PrintError(problem);
     }
+}
+
+// The one line for names that stand for no song, when nothing else was said about them.
+std::string NoSongMessage(const std::vector<std::string>& paths) {
     if (paths.empty()) {
         return kNoSpcFileMessage;
     }
@@ -47,9 +53,17 @@ std::string NoSongMessage(const CollectedSongs& collected, const std::vector<std
                              : "no song in any of the names given";
 }
 
+// The settings with the first song as the music file, for the launch decision; a song of an
+// archive, which is not yet extracted, stands as the archive.
 LaunchSettings WithFirstSong(LaunchSettings settings, const CollectedSongs& collected) {
     settings.musicFilePath = collected.songs.empty() ? "" : collected.songs.front().file;
     return settings;
+}
+
+// Whether the songs are one song file alone, which plays exactly as F5 plays it.
+bool OneSongFile(const CollectedSongs& collected) {
+    return collected.songs.size() == 1 && collected.songs.front().member.empty() &&
+           collected.problems.empty();
 }
 
 // How a song that failed ended, for its line.
@@ -59,22 +73,30 @@ std::string HowItEnded(int waitStatus) {
 }
 
 // Plays the songs one after another in the foreground of this terminal, with the user's
-// settings and Pelmora as found.
+// settings and Pelmora as found, each from the file the source gives for it.
 int PlayQueue(ForegroundSignals& signals, const LaunchSettings& settings,
-              const std::string& pelmora, const std::vector<Song>& songs) {
+              const std::string& pelmora, const std::vector<Song>& songs, SongSource& source) {
     const std::vector<std::string> environment = ProcessEnvironment();
     bool anyFailed = false;
     for (std::size_t at = 0; at < songs.size() && !signals.Ending(); ++at) {
         if (signals.InterruptedTwiceWithin(kDoubleInterruptMs)) {
             return kInterrupted;
         }
-        const std::optional<SpcTag> tag = ReadSpcTag(songs[at].file);
-        const LaunchSettings song = SongSettings(settings, songs[at].file, tag);
+        std::string problem;
+        const std::optional<std::string> file = source.FileToPlay(songs[at], problem);
+        if (!file) {
+            PrintError(problem);
+            anyFailed = true;
+            continue;
+        }
+        const std::optional<SpcTag> tag = ReadSpcTag(*file);
+        const LaunchSettings song = SongSettings(settings, *file, tag);
         LaunchCommand command = PelmoraLoaderModule::BuildLaunchCommand(song);
         command.program = pelmora;
         PrintLine(PlayLine(at + 1, songs.size(), song, songs[at], tag));
         const int interruptsBefore = signals.Interrupts();
         const std::optional<int> status = signals.Run(ExecPlan(command, environment));
+        source.Played(songs[at], *file);
         if (signals.Ending()) {
             break;
         }
@@ -124,7 +146,8 @@ bool TerminalFailedAtOnce(QtTerminalLauncher& terminals) {
 
 // The loader itself, run again in a terminal window to play the songs there.
 LaunchCommand QueueInATerminal(const std::vector<std::string>& paths, const Song& first) {
-    const std::optional<SpcTag> tag = ReadSpcTag(first.file);
+    SongSource source(RealSystem());
+    const std::optional<SpcTag> tag = source.Tag(first);
     const std::string named = tag && !tag->game.empty() ? tag->game : SongName(first, std::nullopt);
     LaunchCommand command{
         ThisProgram().value_or("pelmora-loader"), {"--play", "--here", "--"}, "Pelmora - " + named};
@@ -142,11 +165,12 @@ CollectedSongs SongsToPlay(const LaunchSettings& settings, const std::vector<std
     if (paths.empty()) {
         CollectedSongs saved;
         if (!settings.musicFilePath.empty()) {
-            saved.songs.push_back({settings.musicFilePath});
+            saved.songs.push_back({settings.musicFilePath, {}});
         }
         return saved;
     }
-    return CollectSongs(paths);
+    const LibraryArchives archives;
+    return CollectSongs(paths, &archives);
 }
 
 PlayHere DecidePlayHere(const LaunchSettings& settings, const SystemView& system) {
@@ -165,15 +189,15 @@ bool InATerminal() {
 int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::string>& paths) {
     TellUnreadableSettings(loaded);
     const CollectedSongs collected = SongsToPlay(loaded.settings, paths);
+    TellProblems(collected);
     if (collected.songs.empty()) {
-        PrintError(NoSongMessage(collected, paths));
+        if (collected.problems.empty()) {
+            PrintError(NoSongMessage(paths));
+        }
         return kNoSong;
     }
-    if (!collected.problem.empty()) {
-        PrintError(collected.problem);
-    }
     const LaunchSettings first = WithFirstSong(loaded.settings, collected);
-    if (collected.songs.size() == 1 && collected.problem.empty()) {
+    if (OneSongFile(collected)) {
         return PlayOneSongInPlace(first);
     }
     const PlayHere play = DecidePlayHere(first, RealSystem());
@@ -182,27 +206,32 @@ int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::stri
         return play.exitStatus;
     }
     ForegroundSignals signals;
-    const int status = PlayQueue(signals, loaded.settings, play.run->program, collected.songs);
+    int status = 0;
+    {
+        SongSource source(RealSystem());
+        status = PlayQueue(signals, loaded.settings, play.run->program, collected.songs, source);
+    }  // the songs extracted are gone, however the queue ended
     if (signals.Ending()) {
         signals.EndAsSignalled();
     }
-    return status != 0 || collected.problem.empty() ? status : 1;
+    return status != 0 || collected.problems.empty() ? status : 1;
 }
 
 int ListSongs(const LoadedSettings& loaded, const std::vector<std::string>& paths) {
     TellUnreadableSettings(loaded);
     const CollectedSongs collected = SongsToPlay(loaded.settings, paths);
+    SongSource source(RealSystem());
     for (std::size_t at = 0; at < collected.songs.size(); ++at) {
         const Song& song = collected.songs[at];
-        const std::optional<SpcTag> tag = ReadSpcTag(song.file);
+        const std::optional<SpcTag> tag = source.Tag(song);
         PrintLine(ListLine(at + 1, collected.songs.size(),
                            SongSettings(loaded.settings, song.file, tag), song, tag));
     }
-    if (collected.songs.empty() || !collected.problem.empty()) {
-        PrintError(NoSongMessage(collected, paths));
-        return kNoSong;
+    TellProblems(collected);
+    if (collected.songs.empty() && collected.problems.empty()) {
+        PrintError(NoSongMessage(paths));
     }
-    return 0;
+    return collected.songs.empty() || !collected.problems.empty() ? kNoSong : 0;
 }
 
 std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,
@@ -216,13 +245,15 @@ std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,
     const LaunchDecision decision =
         DecideLaunch(WithFirstSong(settings, collected), services.system);
     if (decision.verdict != LaunchVerdict::Ready) {
-        tell(collected.songs.empty() ? NoSongMessage(collected, paths)
-                                     : VerdictMessage(decision.verdict));
+        const bool told = collected.songs.empty() && !collected.problems.empty();
+        tell(told                      ? collected.problems.front()
+             : collected.songs.empty() ? NoSongMessage(paths)
+                                       : VerdictMessage(decision.verdict));
         return std::nullopt;
     }
-    const bool oneSong = collected.songs.size() == 1 && collected.problem.empty();
     switch (services.consolePrograms.Start(
-        oneSong ? *decision.command : QueueInATerminal(paths, collected.songs.front()))) {
+        OneSongFile(collected) ? *decision.command
+                               : QueueInATerminal(paths, collected.songs.front()))) {
         case StartResult::NotFound:
             tell(kPelmoraNotFoundMessage);
             return std::nullopt;

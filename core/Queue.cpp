@@ -47,10 +47,6 @@ std::string NaturalKey(std::string_view name) {
     return key;
 }
 
-std::string FileName(const std::string& path) {
-    return path.substr(path.find_last_of('/') + 1);
-}
-
 // Shown on a terminal as it is, but for control characters, which could move its cursor or
 // split a line: those show as "?".
 std::string Printable(std::string text) {
@@ -76,38 +72,74 @@ bool IsRegularFileIn(int folder, const dirent& entry) {
     return ::fstatat(folder, entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
-// The songs directly in a folder, in natural order of their names. A soundtrack folder may
-// hold thousands: each name's key is made once, and the keys, kept short and together, are
-// what the sort moves and compares.
-std::vector<Song> SongsInFolder(const std::string& folder, std::error_code& error) {
+// The names in natural order. A soundtrack folder may hold thousands: each name's key is made
+// once, and the keys, kept short and together, are what the sort moves and compares.
+std::vector<std::string> InNaturalOrder(const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::size_t>> keyed;  // a name's key, and its place
+    keyed.reserve(names.size());
+    for (std::size_t at = 0; at < names.size(); ++at) {
+        keyed.emplace_back(NaturalKey(names[at]), at);
+    }
+    std::sort(keyed.begin(), keyed.end(), [&names](const auto& one, const auto& other) {
+        return one.first != other.first ? one.first < other.first
+                                        : names[one.second] < names[other.second];
+    });
+    std::vector<std::string> ordered;
+    ordered.reserve(names.size());
+    for (const auto& [key, at] : keyed) {
+        ordered.push_back(names[at]);
+    }
+    return ordered;
+}
+
+// The files directly in a folder that stand for songs, song files and archives, as paths in
+// natural order of their names.
+std::vector<std::string> SongEntries(const std::string& folder, const ArchiveCatalog* archives,
+                                     std::error_code& error) {
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr) {
         error.assign(errno, std::generic_category());
         return {};
     }
+    const std::string prefix = folder + (folder.ends_with("/") ? "" : "/");
     std::vector<std::string> names;
-    std::vector<std::pair<std::string, std::size_t>> keyed;  // a name's key, and the name's place
     while (const dirent* entry = ::readdir(listing)) {
-        if (IsSongName(entry->d_name) && IsRegularFileIn(::dirfd(listing), *entry)) {
+        const bool wanted =
+            IsSongName(entry->d_name) ||
+            (archives != nullptr && archives->IsArchive(prefix + entry->d_name, false));
+        if (wanted && IsRegularFileIn(::dirfd(listing), *entry)) {
             names.emplace_back(entry->d_name);
-            keyed.emplace_back(NaturalKey(names.back()), names.size() - 1);
         }
     }
     ::closedir(listing);
-    std::sort(keyed.begin(), keyed.end(), [&names](const auto& one, const auto& other) {
-        return one.first != other.first ? one.first < other.first
-                                        : names[one.second] < names[other.second];
-    });
-    std::vector<Song> songs;
-    songs.reserve(names.size());
-    const std::string prefix = folder + (folder.ends_with("/") ? "" : "/");
-    for (const auto& [key, at] : keyed) {
-        songs.push_back({prefix + names[at]});
+    std::vector<std::string> entries = InNaturalOrder(names);
+    for (std::string& name : entries) {
+        name.insert(0, prefix);
     }
-    return songs;
+    return entries;
+}
+
+// Adds a named file, or a file found in a folder, to the queue: an archive for its songs.
+void AddFile(const std::string& path, bool named, const ArchiveCatalog* archives,
+             CollectedSongs& collected, std::size_t& songsOfArchives) {
+    if (archives == nullptr || !archives->IsArchive(path, named)) {
+        collected.songs.push_back({path, {}});
+        return;
+    }
+    const ArchiveSongs inArchive = archives->Songs(path, songsOfArchives);
+    for (const std::string& member : InNaturalOrder(inArchive.members)) {
+        collected.songs.push_back({path, member});
+    }
+    songsOfArchives += inArchive.members.size();
+    collected.problems.insert(collected.problems.end(), inArchive.problems.begin(),
+                              inArchive.problems.end());
 }
 
 }  // namespace
+
+std::string BaseName(std::string_view name) {
+    return std::string(name.substr(name.find_last_of("/\\") + 1));
+}
 
 bool IsSongName(std::string_view name) {
     if (name.size() < 4 || name[name.size() - 4] != '.') {
@@ -126,21 +158,23 @@ bool NaturalLess(std::string_view one, std::string_view other) {
     return oneKey != otherKey ? oneKey < otherKey : one < other;
 }
 
-CollectedSongs CollectSongs(const std::vector<std::string>& paths) {
+CollectedSongs CollectSongs(const std::vector<std::string>& paths, const ArchiveCatalog* archives) {
     CollectedSongs collected;
+    std::size_t songsOfArchives = 0;
     for (const std::string& path : paths) {
         struct stat status {};
         std::error_code error;
         if (::stat(path.c_str(), &status) != 0) {
             error.assign(errno, std::generic_category());
         } else if (S_ISDIR(status.st_mode)) {
-            const std::vector<Song> inFolder = SongsInFolder(path, error);
-            collected.songs.insert(collected.songs.end(), inFolder.begin(), inFolder.end());
+            for (const std::string& entry : SongEntries(path, archives, error)) {
+                AddFile(entry, false, archives, collected, songsOfArchives);
+            }
         } else {
-            collected.songs.push_back({path});
+            AddFile(path, true, archives, collected, songsOfArchives);
         }
-        if (error && collected.problem.empty()) {
-            collected.problem = "'" + path + "': " + error.message();
+        if (error) {
+            collected.problems.push_back("'" + path + "': " + error.message());
         }
     }
     return collected;
@@ -169,21 +203,23 @@ std::string SongName(const Song& song, const std::optional<SpcTag>& tag) {
             }
         }
     }
-    return named.empty() ? Printable(FileName(song.file)) : named;
+    return named.empty() ? Printable(BaseName(song.member.empty() ? song.file : song.member))
+                         : named;
 }
 
 std::string PlayLine(std::size_t place, std::size_t count, const LaunchSettings& song,
                      const Song& which, const std::optional<SpcTag>& tag) {
-    return std::to_string(place) + "/" + std::to_string(count) + "  " + PelmoraLoaderModule::TimeLimitText(song) +
-           "  " + SongName(which, tag);
+    return std::to_string(place) + "/" + std::to_string(count) + "  " +
+           PelmoraLoaderModule::TimeLimitText(song) + "  " + SongName(which, tag);
 }
 
 std::string ListLine(std::size_t place, std::size_t count, const LaunchSettings& song,
                      const Song& which, const std::optional<SpcTag>& tag) {
     const SpcTag tagged = tag.value_or(SpcTag{});
-    return std::to_string(place) + "/" + std::to_string(count) + "\t" + PelmoraLoaderModule::TimeLimitText(song) +
-           "\t" + tagged.title + "\t" + tagged.game + "\t" + tagged.artist + "\t" +
-           Printable(which.file);
+    return std::to_string(place) + "/" + std::to_string(count) + "\t" +
+           PelmoraLoaderModule::TimeLimitText(song) + "\t" + tagged.title + "\t" + tagged.game +
+           "\t" + tagged.artist + "\t" +
+           Printable(which.member.empty() ? which.file : which.file + "/" + which.member);
 }
 
 }  // namespace pelmora

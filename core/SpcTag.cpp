@@ -163,10 +163,10 @@ std::optional<int> WholeSeconds(std::int64_t amount, std::int64_t perSecond) {
 
 // The play time of an ID666 tag: its length in seconds, then its fade in milliseconds.
 std::optional<int> Id666PlaySeconds(std::string_view header, bool binary) {
-    const std::int64_t seconds = binary ? LittleEndian(header, kLength, 3)
-                                        : TextNumber(header.substr(kLength, 3));
-    const std::int64_t fadeMs = binary ? LittleEndian(header, kFade, 4)
-                                       : TextNumber(header.substr(kFade, 5));
+    const std::int64_t seconds =
+        binary ? LittleEndian(header, kLength, 3) : TextNumber(header.substr(kLength, 3));
+    const std::int64_t fadeMs =
+        binary ? LittleEndian(header, kFade, 4) : TextNumber(header.substr(kFade, 5));
     return seconds == 0 ? std::nullopt : WholeSeconds(seconds * 1000 + fadeMs, 1000);
 }
 
@@ -224,9 +224,9 @@ void ApplyExtendedTag(std::string_view chunk, SpcTag& tag) {
     }
     if (timed) {
         const std::int64_t length = std::max<std::int64_t>(intro + loop * loops + end, 0);
-        tag.playSeconds = length == 0 ? std::nullopt
-                                      : WholeSeconds(length + std::max<std::int64_t>(fade, 0),
-                                                     kTicksPerSecond);
+        tag.playSeconds =
+            length == 0 ? std::nullopt
+                        : WholeSeconds(length + std::max<std::int64_t>(fade, 0), kTicksPerSecond);
     }
 }
 
@@ -234,16 +234,23 @@ void ApplyExtendedTag(std::string_view chunk, SpcTag& tag) {
 
 std::optional<SpcTag> ParseSpcTag(std::string_view header, std::string_view extended) {
     if (header.size() < kTagEnd || header.substr(0, kSignature.size()) != kSignature ||
-        Byte(header, 0x21) != 26 || Byte(header, 0x22) != 26 ||
-        Byte(header, kTagFlag) != kHasTag) {
+        Byte(header, 0x21) != 26 || Byte(header, 0x22) != 26 || Byte(header, kTagFlag) != kHasTag) {
         return std::nullopt;
     }
     const bool binary = IsBinaryForm(header);
-    SpcTag tag{TagText(header.substr(kTitle, kTextField)), TagText(header.substr(kGame, kTextField)),
+    SpcTag tag{TagText(header.substr(kTitle, kTextField)),
+               TagText(header.substr(kGame, kTextField)),
                TagText(header.substr(binary ? kBinaryArtist : kTextArtist, kTextField)),
                Id666PlaySeconds(header, binary)};
     ApplyExtendedTag(extended, tag);
     return tag;
+}
+
+std::optional<SpcTag> ParseSpcFile(std::string_view file) {
+    return ParseSpcTag(file.substr(0, kSpcHeaderBytes),
+                       file.size() > kExtendedTagOffset
+                           ? file.substr(kExtendedTagOffset, 8 + kMostExtendedTagBytes)
+                           : std::string_view());
 }
 
 std::optional<SpcTag> ReadSpcTag(const std::string& path) {
@@ -261,9 +268,9 @@ std::optional<SpcTag> ReadSpcTag(const std::string& path) {
     const std::string header = readAt(0, kSpcHeaderBytes);
     const auto size = static_cast<std::size_t>(status.st_size);
     const std::string extended =
-        size > kExtendedTagOffset
-            ? readAt(kExtendedTagOffset, std::min(size - kExtendedTagOffset, 8 + kMostExtendedTagBytes))
-            : std::string();
+        size > kExtendedTagOffset ? readAt(kExtendedTagOffset, std::min(size - kExtendedTagOffset,
+                                                                        8 + kMostExtendedTagBytes))
+                                  : std::string();
     return ParseSpcTag(header, extended);
 }
 

@@ -31,6 +31,9 @@ struct SpcTag {
 // what it is given, whatever sizes the bytes declare.
 std::optional<SpcTag> ParseSpcTag(std::string_view header, std::string_view extended);
 
+// The tag of an SPC file whose bytes are all at hand.
+std::optional<SpcTag> ParseSpcFile(std::string_view file);
+
 // The tag of the SPC file at this path, reading the header and the extended chunk only.
 std::optional<SpcTag> ReadSpcTag(const std::string& path);
 

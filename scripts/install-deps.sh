@@ -12,10 +12,13 @@ run_packages=(
     # the window: Qt and its Wayland platform, the compositor probe's headers, fontconfig,
     # the dialog font
     qt6-base-dev qt6-wayland libgl-dev libwayland-dev libfontconfig-dev fonts-liberation
+    # soundtrack archives: RAR 1.5 to 4 (solid too), and 7z, zip and RAR 5
+    libunarr-dev libarchive-dev
 )
 test_packages=(
-    # tests
-    libgtest-dev libgmock-dev xvfb xdotool xclip xterm tmux python3 util-linux bsdutils procps
+    # tests; 7zip writes the tests' 7z archives, unar is the benchmarks' yardstick
+    libgtest-dev libgmock-dev xvfb xdotool xclip xterm tmux python3 7zip unar util-linux bsdutils
+    procps
     # terminals that Debian's desktops install as x-terminal-emulator; zutty's font
     qterminal zutty terminology sakura xfonts-base
     # Wayland: desktops that do and do not draw title bars

@@ -19,15 +19,15 @@ TEST(IsSongNameTest, TheRegisteredTypesInAnyCase) {
     for (const char* song : {"a.spc", "A.SPC", "x.Sp1", "x.sp9", "x.zst", "x.ZS5", ".spc"}) {
         EXPECT_TRUE(IsSongName(song)) << song;
     }
-    for (const char* other : {"a.sp0", "a.spx", "a.zs0", "a.txt", "spc", "a.spc.txt", "a.rsn",
-                              "a_spc", "a.zip"}) {
+    for (const char* other :
+         {"a.sp0", "a.spx", "a.zs0", "a.txt", "spc", "a.spc.txt", "a.rsn", "a_spc", "a.zip"}) {
         EXPECT_FALSE(IsSongName(other)) << other;
     }
 }
 
 TEST(NaturalOrderTest, NumbersByValueLettersWithoutCase) {
-    std::vector<std::string> names{"10 Boss.spc", "2 Map.spc",   "smw-10.spc", "smw-9.spc",
-                                   "b.spc",       "A.spc",       "01 Intro.spc", "1 Intro.spc",
+    std::vector<std::string> names{"10 Boss.spc", "2 Map.spc",  "smw-10.spc",   "smw-9.spc",
+                                   "b.spc",       "A.spc",      "01 Intro.spc", "1 Intro.spc",
                                    "track.spc",   "track 2.spc"};
     std::sort(names.begin(), names.end(), NaturalLess);
     EXPECT_EQ(names, (std::vector<std::string>{"01 Intro.spc", "1 Intro.spc", "2 Map.spc",
@@ -68,14 +68,14 @@ TEST_F(CollectSongsTest, AFolderAmongFiles) {
     const std::string set = (folder / "set").string();
     const CollectedSongs collected =
         CollectSongs({(folder / "named.bin").string(), set, (folder / "first.spc").string()});
-    EXPECT_EQ(collected.problem, "");
+    EXPECT_TRUE(collected.problems.empty());
     std::vector<std::string> files;
     for (const Song& song : collected.songs) {
         files.push_back(song.file);
     }
-    EXPECT_EQ(files, (std::vector<std::string>{(folder / "named.bin").string(), set + "/1 Title.zs1",
-                                               set + "/2 Map.SPC", set + "/10 Boss.spc",
-                                               (folder / "first.spc").string()}));
+    EXPECT_EQ(files, (std::vector<std::string>{
+                         (folder / "named.bin").string(), set + "/1 Title.zs1", set + "/2 Map.SPC",
+                         set + "/10 Boss.spc", (folder / "first.spc").string()}));
 }
 
 TEST_F(CollectSongsTest, AFolderThatCannotBeReadIsTold) {
@@ -87,7 +87,52 @@ TEST_F(CollectSongsTest, AFolderThatCannotBeReadIsTold) {
     fs::permissions(folder / "set", fs::perms::none);
     const CollectedSongs collected = CollectSongs({(folder / "set").string()});
     EXPECT_TRUE(collected.songs.empty());
-    EXPECT_EQ(collected.problem, "'" + (folder / "set").string() + "': Permission denied");
+    EXPECT_EQ(collected.problems,
+              std::vector<std::string>{"'" + (folder / "set").string() + "': Permission denied"});
+}
+
+// Archives as the program's libraries would list them: by name here, each holding the songs
+// the test gives it, in the archive's own order.
+class FakeArchives : public ArchiveCatalog {
+  public:
+    bool IsArchive(const std::string& path, bool named) const override {
+        return path.ends_with(".rsn") || (named && path.ends_with(".bin"));
+    }
+    ArchiveSongs Songs(const std::string& path, std::size_t songsBefore) const override {
+        befores.push_back(songsBefore);
+        return {{"set/10 Boss.spc", "set/2 Map.spc", "01 Title.spc"},
+                {"'" + path + "/x.spc': larger than 16 MiB, passed over"}};
+    }
+    mutable std::vector<std::size_t> befores;
+};
+
+// An archive stands for its songs in natural order of their names, where it is named or
+// where its name falls in a folder; what it could not read is told, and the count of songs
+// of archives goes on from one archive to the next.
+TEST_F(CollectSongsTest, ArchivesStandForTheirSongs) {
+    fs::create_directory(folder / "set");
+    for (const char* name : {"set/a.spc", "set/b.rsn", "set/c.spc", "set/d.bin", "named.bin"}) {
+        Touch(name);
+    }
+    const FakeArchives archives;
+    const std::string set = (folder / "set").string(), named = (folder / "named.bin").string();
+    const CollectedSongs collected = CollectSongs({set, named}, &archives);
+    const std::vector<Song> expected{
+        {set + "/a.spc", {}},
+        {set + "/b.rsn", "01 Title.spc"},
+        {set + "/b.rsn", "set/2 Map.spc"},
+        {set + "/b.rsn", "set/10 Boss.spc"},
+        {set + "/c.spc", {}},
+        {named, "01 Title.spc"},
+        {named, "set/2 Map.spc"},
+        {named, "set/10 Boss.spc"},
+    };
+    EXPECT_EQ(collected.songs, expected);
+    EXPECT_EQ(collected.problems.size(), 2u);
+    EXPECT_EQ(archives.befores, (std::vector<std::size_t>{0, 3}));
+    EXPECT_EQ(SongName(expected[2], std::nullopt), "2 Map.spc");
+    EXPECT_EQ(ListLine(1, 1, {}, expected[2], std::nullopt),
+              "1/1\t0:00\t\t\t\t" + set + "/b.rsn/set/2 Map.spc");
 }
 
 struct LengthCase {
@@ -120,7 +165,8 @@ TEST_P(SongSettingsTest, TheTaggedLengthWhereTheUserSetNoLimit) {
     LaunchSettings expected = settings;
     expected.musicFilePath = "/set/a b.spc";
     const LaunchCommand command = PelmoraLoaderModule::BuildLaunchCommand(song);
-    std::vector<std::string> arguments = PelmoraLoaderModule::BuildLaunchCommand(expected).arguments;
+    std::vector<std::string> arguments =
+        PelmoraLoaderModule::BuildLaunchCommand(expected).arguments;
     const auto limit = std::find(arguments.begin(), arguments.end(), "-t") + 1;
     *limit = GetParam().limit;
     EXPECT_EQ(command.arguments, arguments);  // F5's arguments but for the limit
@@ -131,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SongSettingsTest, testing::ValuesIn(kLengths),
 
 TEST(SongLinesTest, TaggedNamesElseTheFileName) {
     LaunchSettings settings;
-    const Song song{"/set/smw-07\x1b[2J.spc"};
+    const Song song{"/set/smw-07\x1b[2J.spc", {}};
     const SpcTag tag{"Boss", "Some Game", "Composer", 105};
     const LaunchSettings tagged = SongSettings(settings, song.file, tag);
     EXPECT_EQ(PlayLine(3, 25, tagged, song, tag), "3/25  1:45  Boss - Some Game - Composer");

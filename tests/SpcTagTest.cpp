@@ -24,15 +24,20 @@ struct TagCase {
 
 const TagCase kTags[] = {
     {"TextForm",
-     SpcFileBuilder().Title("Title Screen").Game("Some Game").TextLength("180", "10000").TextArtist(
-         "Composer"),
+     SpcFileBuilder()
+         .Title("Title Screen")
+         .Game("Some Game")
+         .TextLength("180", "10000")
+         .TextArtist("Composer"),
      SpcTag{"Title Screen", "Some Game", "Composer", 190}},
     {"BinaryForm",
-     SpcFileBuilder().Title("Map").Game("Some Game").BinaryLength(180, 10000).BinaryArtist(
-         "Composer"),
+     SpcFileBuilder()
+         .Title("Map")
+         .Game("Some Game")
+         .BinaryLength(180, 10000)
+         .BinaryArtist("Composer"),
      SpcTag{"Map", "Some Game", "Composer", 190}},
-    {"FadeRoundsUpToTheNextSecond", SpcFileBuilder().TextLength("60", "1"),
-     SpcTag{"", "", "", 61}},
+    {"FadeRoundsUpToTheNextSecond", SpcFileBuilder().TextLength("60", "1"), SpcTag{"", "", "", 61}},
     {"BinaryFadeRoundsUpToo", SpcFileBuilder().BinaryLength(60, 1001).BinaryArtist("A"),
      SpcTag{"", "", "A", 62}},
     {"ZeroLengthsWithTheTextArtist", SpcFileBuilder().TextArtist("Composer"),
@@ -54,7 +59,9 @@ const TagCase kTags[] = {
      SpcFileBuilder().BinaryLength(300, 0).BinaryArtist("X").ExtendedNumber(0x30, kTicks / 2),
      SpcTag{"", "", "X", 1}},
     {"ExtendedEndMayShortenTheLoop",
-     SpcFileBuilder().ExtendedNumber(0x31, 20 * kTicks).ExtendedNumber(0x32, static_cast<std::uint32_t>(-5 * static_cast<int>(kTicks))),
+     SpcFileBuilder()
+         .ExtendedNumber(0x31, 20 * kTicks)
+         .ExtendedNumber(0x32, static_cast<std::uint32_t>(-5 * static_cast<int>(kTicks))),
      SpcTag{"", "", "", 15}},
     {"Latin1TextsBecomeUtf8", SpcFileBuilder().Title("Caf\xE9").Game("Zo\xEB"),
      SpcTag{"Café", "Zoë", "", std::nullopt}},
@@ -82,9 +89,8 @@ TEST(SpcTagTest, WhatIsNoTagIsNone) {
     for (const std::string& bytes :
          {std::string(), std::string("SNES-SPC700"), header.substr(0, 0xD0), BinaryJunk(0x10300),
           std::string("ZSNES Save State File V0.6\x1a\x3c") + BinaryJunk(300)}) {
-        EXPECT_FALSE(ParseSpcTag(bytes.substr(0, 0x100), bytes.size() > 0x10200
-                                                             ? bytes.substr(0x10200)
-                                                             : std::string()));
+        EXPECT_FALSE(ParseSpcTag(bytes.substr(0, 0x100),
+                                 bytes.size() > 0x10200 ? bytes.substr(0x10200) : std::string()));
     }
     const SpcFileBuilder lying = SpcFileBuilder()
                                      .Title("T")
@@ -93,7 +99,8 @@ TEST(SpcTagTest, WhatIsNoTagIsNone) {
                                      .DeclaredSize(0xFFFFFFFF);
     EXPECT_EQ(ParseSpcTag(lying.Header(), lying.Extended()), (SpcTag{"T", "The Game", "", 90}));
     // An item whose size reaches past the end ends the reading there.
-    std::string cut = SpcFileBuilder().ExtendedText(0x01, "Whole").ExtendedText(0x02, "Cut").Extended();
+    std::string cut =
+        SpcFileBuilder().ExtendedText(0x01, "Whole").ExtendedText(0x02, "Cut").Extended();
     cut.resize(cut.size() - 2);
     EXPECT_EQ(ParseSpcTag(lying.Header(), cut)->title, "Whole");
     EXPECT_EQ(ParseSpcTag(lying.Header(), cut)->game, "");

@@ -12,8 +12,8 @@ namespace {
 bool IsShowable(const std::string& text) {
     for (std::size_t at = 0; at < text.size(); ++at) {
         const auto c = static_cast<unsigned char>(text[at]);
-        const bool c1 = c == 0xC2 && at + 1 < text.size() &&
-                        static_cast<unsigned char>(text[at + 1]) < 0xA0;
+        const bool c1 =
+            c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0;
         if (c < 0x20 || c == 0x7F || c1) {
             return false;
         }

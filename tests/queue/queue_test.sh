@@ -2,11 +2,14 @@
 # A soundtrack with --play and --list, as a user meets it: under a pseudo-terminal a folder
 # plays in order, each song with its tagged length; the lines; a failing song; Ctrl+C skips
 # a song and twice ends them all with 130; --list needs no display; and from a desktop one
-# xterm plays the whole queue. The songs are SPC files written here, Pelmora a recorder.
-# Usage: queue_test.sh LOADER
+# xterm plays the whole queue. Archives: a solid RAR set plays from a private folder that is
+# gone afterwards, however the queue ends; damage and junk are told. The songs are SPC files
+# and the archives RAR files written here, Pelmora a recorder.
+# Usage: queue_test.sh LOADER WRITE_RAR
 set -euo pipefail
 
 loader=$1
+write_rar=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/testlib.sh" queue
 source "$here/../support/loaderlib.sh"
@@ -24,6 +27,8 @@ limit=
 while [ \$# -gt 1 ]; do [ "\$1" = -t ] && limit=\$2; shift; done
 echo "\$(basename "\$1") \$limit" >>"$runs/order"
 tty >>"$runs/ttys"
+echo "\$(dirname "\$1") \$(stat -c %a "\$(dirname "\$1")")" >>"$runs/folders"
+cp "\$1" "$runs/got.\$(basename "\$1")"
 case "\$1" in *fail*) exit 3 ;; *long*) sleep 30 ;; esac
 exit 0
 SCRIPT
@@ -132,5 +137,98 @@ wait_for 15 played 3 || fail "the terminal did not play the whole queue"
 ! xdotool search --onlyvisible --name '^Pelmora Loader$' >/dev/null 2>&1 ||
     fail "--play opened the loader's window"
 ok "--play of a folder from a desktop plays it all in one titled xterm, and the loader ends first"
+
+# ---- A solid RAR set plays from a private folder, which is gone afterwards ----
+rm -f "$runs/order" "$runs/folders" "$runs"/got.*
+"$write_rar" "$work/Some Game.rsn" "Some Game/10 Boss fail.spc" "$set_folder/10 Boss fail.spc" \
+    "Some Game/2 Map.spc" "$set_folder/2 Map.spc" "Some Game/info.txt" "$set_folder/notes.txt" \
+    "Some Game/01 Title.spc" "$set_folder/01 Title.spc"
+in_a_terminal "'$loader' --play '$work/Some Game.rsn'"
+[[ $status -eq 1 ]] || fail "the set with a failing song ended with $status, not 1"
+[[ $(cat "$runs/order") == $'01 Title.spc 0:03\n2 Map.spc 3:00\n10 Boss fail.spc 1:35' ]] ||
+    fail "the set played: $(cat "$runs/order")"
+while read -r folder mode; do
+    [[ $folder == "$XDG_RUNTIME_DIR"/pelmora-loader.* && $mode == 700 ]] ||
+        fail "a song played from $folder, mode $mode"
+done <"$runs/folders"
+for song in "01 Title.spc" "2 Map.spc" "10 Boss fail.spc"; do
+    cmp -s "$set_folder/$song" "$runs/got.$song" || fail "$song was not the member's bytes"
+done
+grep -qx $'3/3  1:35  Boss - Some Game - Composer\r' "$work/script.log" || fail "no tagged line"
+[[ -z $(ls -A "$XDG_RUNTIME_DIR") ]] || fail "the set left $(ls -A "$XDG_RUNTIME_DIR")"
+ok "a solid RAR set plays in order from a private folder, the members' bytes exactly, and leaves nothing"
+
+env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$loader" --list "$work/Some Game.rsn" \
+    >"$work/list.out" || fail "--list of the set ended with $?"
+[[ $(cut -f1,2,3,6 "$work/list.out") == "1/3"$'\t'"0:03"$'\t'"Title Screen"$'\t'"$work/Some Game.rsn/Some Game/01 Title.spc"* ]] ||
+    fail "--list of the set printed: $(cat "$work/list.out")"
+[[ -z $(ls -A "$XDG_RUNTIME_DIR") ]] || fail "--list left $(ls -A "$XDG_RUNTIME_DIR")"
+ok "--list of a set reads each song's tag and leaves nothing"
+
+# ---- However the queue ends: Ctrl+C twice, the terminal closing, SIGTERM, SIGKILL ----
+"$write_rar" "$work/Long.rsn" "1 long.spc" "$long_set/1 long.spc" "2 long.spc" \
+    "$long_set/2 long.spc" "3 long.spc" "$long_set/3 long.spc"
+run_folder_shown() { compgen -G "$XDG_RUNTIME_DIR/pelmora-loader.*" >/dev/null; }
+in_tmux() { # SESSION: plays the long set in a new tmux session
+    rm -f "$runs/order" "$work/status"
+    tmux -L pelmora-queue -f /dev/null new-session -d -s "$1" -x 120 -y 30 \
+        "env -u DISPLAY XDG_CONFIG_HOME='$work/config' '$loader' --play '$work/Long.rsn'; echo \$? >'$work/status'"
+    wait_for 10 played 1 || fail "$1: the first song of the set did not start"
+    run_folder_shown || fail "$1: no private folder while the set plays"
+}
+loader_of_set() { pgrep -f -- "--play $work/Long.rsn" | head -n1; }
+
+in_tmux twice
+tmux -L pelmora-queue send-keys -t twice C-c
+sleep 0.3
+tmux -L pelmora-queue send-keys -t twice C-c
+wait_for 10 test -s "$work/status" || fail "Ctrl+C twice did not end the set"
+[[ $(cat "$work/status") -eq 130 ]] || fail "Ctrl+C twice ended the set with $(cat "$work/status")"
+run_folder_shown && fail "Ctrl+C twice left the private folder"
+
+in_tmux closed
+set_loader=$(loader_of_set)
+tmux -L pelmora-queue kill-session -t closed
+wait_for 10 sh -c "! kill -0 $set_loader" || fail "closing the terminal did not end the loader"
+run_folder_shown && fail "closing the terminal left the private folder"
+
+in_tmux terminated
+set_loader=$(loader_of_set)
+kill -TERM "$set_loader"
+wait_for 10 test -s "$work/status" || fail "SIGTERM did not end the set"
+[[ $(cat "$work/status") -eq 143 ]] || fail "SIGTERM ended the set with $(cat "$work/status")"
+run_folder_shown && fail "SIGTERM left the private folder"
+
+in_tmux killed
+set_loader=$(loader_of_set)
+kill -KILL "$set_loader"
+wait_for 10 test -s "$work/status" || fail "SIGKILL did not end the loader"
+run_folder_shown || fail "SIGKILL removed the folder, which no handler can do"
+pkill -f "sleep 30" || true
+tmux -L pelmora-queue kill-server 2>/dev/null || true
+in_a_terminal "'$loader' --play '$work/Some Game.rsn'"
+[[ -z $(ls -A "$XDG_RUNTIME_DIR") ]] || fail "the next run left $(ls -A "$XDG_RUNTIME_DIR")"
+ok "the private folder goes on Ctrl+C twice, on the terminal closing and on SIGTERM; after SIGKILL, with the next run"
+
+# ---- Damage and junk ----
+rm -f "$runs/order"
+head -c 100000 "$work/Some Game.rsn" >"$work/cut.rsn"
+in_a_terminal "'$loader' --play '$work/cut.rsn'"
+[[ $status -ne 0 ]] || fail "a set cut short ended with 0"
+grep -q "^pelmora-loader: '$work/cut.rsn': cut short" "$work/script.log" ||
+    fail "no line names the cut set: $(cat "$work/script.log")"
+played 1 || fail "the songs before the damage did not play"
+head -c 3000 /dev/urandom >"$work/junk.rsn"
+in_a_terminal "'$loader' --play '$work/junk.rsn'"
+[[ $status -eq 2 ]] || fail "junk named .rsn ended with $status"
+[[ $(grep -c . "$work/script.log") -eq 1 ]] &&
+    grep -q "^pelmora-loader: '$work/junk.rsn': not a RAR, 7z or zip archive" "$work/script.log" ||
+    fail "junk named .rsn said: $(cat "$work/script.log")"
+status=0
+err=$(env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$loader" "$work/Some Game.rsn" 2>&1) ||
+    status=$?
+[[ $status -eq 2 && $err == *"to play them: pelmora-loader --play '$work/Some Game.rsn'" ]] ||
+    fail "the window given a set: status $status, $err"
+ok "a set cut short plays what it can and says so; junk is one line and 2; the window points to --play"
 
 finish

@@ -59,7 +59,8 @@ class SpcFileBuilder {
         if (items_.empty() && !declaredSize_) {
             return {};
         }
-        return "xid6" + Number(declaredSize_.value_or(static_cast<std::uint32_t>(items_.size())), 4) +
+        return "xid6" +
+               Number(declaredSize_.value_or(static_cast<std::uint32_t>(items_.size())), 4) +
                items_;
     }
     std::string Bytes() const { return bytes_ + Extended(); }

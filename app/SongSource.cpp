@@ -1,0 +1,180 @@
+#include "app/SongSource.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+
+#include "core/Process.h"
+
+namespace pelmora {
+namespace {
+
+std::string Named(const Song& song) {
+    return "'" + song.file + "/" + song.member + "': ";
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// A new file of this user's alone in the folder, under the name or, when a song of that name
+// is there already, under "2-name", "3-name" and so on. Never through a link.
+FileDescriptor CreateUniqueIn(int folder, const std::string& name, std::string& created) {
+    for (int copy = 1; copy < 10000; ++copy) {
+        created = copy == 1 ? name : std::to_string(copy) + "-" + name;
+        FileDescriptor fd(::openat(folder, created.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return FileDescriptor();
+}
+
+// Whether the process of that id is gone, so that a folder it made is left over.
+bool ProcessIsGone(std::string_view id) {
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), pid);
+    return error == std::errc() && end == id.data() + id.size() && pid > 0 &&
+           ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+SongSource::SongSource(SystemView system) : system_(std::move(system)) {}
+
+SongSource::~SongSource() {
+    if (folder_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*folder_, ignored);
+    }
+}
+
+std::optional<SpcTag> SongSource::Tag(const Song& song) {
+    if (song.member.empty()) {
+        return ReadSpcTag(song.file);
+    }
+    std::string bytes;
+    bool tooLarge = false;
+    const std::string problem =
+        ReaderFor(song.file).Read(song.member, [&bytes, &tooLarge](std::string_view chunk) {
+            tooLarge = bytes.size() + chunk.size() > kMostMemberBytes;
+            if (!tooLarge) {
+                bytes.append(chunk);
+            }
+            return !tooLarge;
+        });
+    return problem.empty() && !tooLarge ? ParseSpcFile(bytes) : std::nullopt;
+}
+
+std::optional<std::string> SongSource::FileToPlay(const Song& song, std::string& problem) {
+    return song.member.empty() ? std::optional(song.file) : Extract(song, problem);
+}
+
+void SongSource::Played(const Song& song, const std::string& file) {
+    if (!song.member.empty()) {
+        ::unlink(file.c_str());
+    }
+}
+
+ArchiveReader& SongSource::ReaderFor(const std::string& archive) {
+    if (!reader_ || reader_->Path() != archive) {
+        reader_ = std::make_unique<ArchiveReader>(archive);
+    }
+    return *reader_;
+}
+
+std::optional<std::string> SongSource::MakeFolder() {
+    const std::string prefix = kRunFolderPrefix + std::to_string(::getpid()) + ".";
+    for (const std::string& base : PrivateFolderBases(system_)) {
+        RemoveLeftOverRunFolders(base);
+        if (std::optional<std::string> folder = MakePrivateFolder(base, prefix)) {
+            return folder;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SongSource::Extract(const Song& song, std::string& problem) {
+    if (extracted_ >= kMostExtractedBytes) {
+        problem = Named(song) + "passed over: extraction stopped at 256 MiB in all";
+        return std::nullopt;
+    }
+    if (!folder_) {
+        folder_ = MakeFolder();
+    }
+    const FileDescriptor folder(
+        folder_ ? ::open(folder_->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+    std::string name;
+    const FileDescriptor file = folder ? CreateUniqueIn(folder.get(), BaseName(song.member), name)
+                                       : FileDescriptor();
+    if (!file) {
+        problem = Named(song) + "no private folder could take it (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    // The sizes are checked as the bytes come, whatever the archive declares.
+    std::uint64_t written = 0;
+    std::string stopped;
+    const std::string failure =
+        ReaderFor(song.file).Read(song.member, [&](std::string_view chunk) {
+            if (written + chunk.size() > kMostMemberBytes) {
+                stopped = "larger than 16 MiB, passed over";
+            } else if (extracted_ + written + chunk.size() > kMostExtractedBytes) {
+                stopped = "passed over: extraction stopped at 256 MiB in all";
+                extracted_ = kMostExtractedBytes;
+            } else if (!WriteAll(file.get(), chunk)) {
+                stopped = std::strerror(errno);
+            } else {
+                written += chunk.size();
+            }
+            return stopped.empty();
+        });
+    extracted_ = std::min(extracted_ + written, kMostExtractedBytes);
+    if (!failure.empty() || !stopped.empty()) {
+        ::unlinkat(folder.get(), name.c_str(), 0);
+        problem = Named(song) + (failure.empty() ? stopped : failure);
+        return std::nullopt;
+    }
+    return *folder_ + "/" + name;
+}
+
+void RemoveLeftOverRunFolders(const std::string& base) {
+    DIR* listing = ::opendir(base.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    const std::string_view prefix = kRunFolderPrefix;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        const std::size_t idEnd = name.find('.', prefix.size());
+        struct stat status {};
+        if (!name.starts_with(prefix) || idEnd == std::string_view::npos ||
+            ::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+            !ProcessIsGone(name.substr(prefix.size(), idEnd - prefix.size()))) {
+            continue;
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(base + "/" + entry->d_name, ignored);
+    }
+    ::closedir(listing);
+}
+
+}  // namespace pelmora

@@ -56,6 +56,13 @@ class FileTypesTest : public QObject {
         QTest::newRow("GAME.ZS9") << QStringLiteral("GAME.ZS9") << zst << savestate;
         QTest::newRow("savestate content, no extension")
             << QStringLiteral("savestate") << zst << savestate;
+        const QByteArray rar("Rar!\x1a\x07\x00", 7);
+        const QString set = QStringLiteral("application/x-rsn");
+        QTest::newRow("set.rsn") << QStringLiteral("set.rsn") << rar << set;
+        QTest::newRow("SET.RSN") << QStringLiteral("SET.RSN") << rar << set;
+        QTest::newRow("junk named .rsn") << QStringLiteral("junk.rsn") << QByteArray("junk") << set;
+        QTest::newRow("set.rar stays RAR")
+            << QStringLiteral("set.rar") << rar << QStringLiteral("application/vnd.rar");
     }
     void typesByContentAndName() {
         QFETCH(QString, name);
@@ -71,6 +78,9 @@ class FileTypesTest : public QObject {
                  QStringLiteral("SPC music file"));
         QCOMPARE(types.mimeTypeForName(QStringLiteral("application/x-zsnes-savestate")).comment(),
                  QStringLiteral("ZSNES savestate"));
+        const QMimeType set = types.mimeTypeForName(QStringLiteral("application/x-rsn"));
+        QCOMPARE(set.comment(), QStringLiteral("SPC soundtrack archive"));
+        QVERIFY(set.inherits(QStringLiteral("application/vnd.rar")));
     }
 };
 

@@ -47,6 +47,24 @@ for type in audio/x-spc application/x-zsnes-savestate; do
 done
 ok "GIO offers both entries for both types, the window's entry as the default"
 
+# A soundtrack archive: a RAR archive named *.rsn is ours, a sub-class of RAR, and only
+# "Play with Pelmora" takes it, as it takes other archives; the window's entry does not.
+printf 'Rar!\x1a\x07\x00' >"$work/files/set.rsn"
+printf 'Rar!\x1a\x07\x00' >"$work/files/SET.RSN"
+printf 'Rar!\x1a\x07\x00' >"$work/files/set.rar"
+for name in set.rsn SET.RSN; do
+    [[ $(type_of "$work/files/$name") == application/x-rsn ]] || fail "$name: $(type_of "$work/files/$name")"
+done
+[[ $(type_of "$work/files/set.rar") == application/vnd.rar ]] || fail "set.rar: $(type_of "$work/files/set.rar")"
+for type in application/x-rsn application/vnd.rar application/zip application/x-7z-compressed; do
+    offered=$(gio mime "$type")
+    [[ $offered == *org.example.pelmoraloader.play.desktop* ]] ||
+        fail "\"Play with Pelmora\" is not offered for $type"
+    [[ $offered != *"org.example.pelmoraloader.desktop"* ]] ||
+        fail "the window's entry is offered for $type"
+done
+ok "GIO types .rsn sets as ours, and offers only \"Play with Pelmora\" for archives"
+
 desktop-file-validate "$entries/org.example.pelmoraloader.desktop" \
     "$entries/org.example.pelmoraloader.play.desktop"
 appstreamcli validate --no-net --pedantic "$stage/share/metainfo/org.example.pelmoraloader.metainfo.xml" >/dev/null

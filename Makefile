@@ -63,6 +63,7 @@ bench: deps
 	bench/junk.sh $(BENCH_BUILD_DIR)
 	bench/wayland.sh $(BENCH_BUILD_DIR)
 	bench/queue.sh $(BENCH_BUILD_DIR)
+	bench/archive.sh $(BENCH_BUILD_DIR)
 
 # docs/screenshot.png: the window with sample settings, under Xvfb.
 screenshot: build

@@ -151,7 +151,8 @@ class UnarrFormat : public ArchiveReader::Format {
         constexpr unsigned kLongBlock = 0x8000, kLargeFile = 0x0100, kEndOfArchive = 0x7B;
         for (std::uint64_t at = kRar4Signature.size(); at < size;) {
             unsigned char fixed[7] = {};
-            if (::pread(headers_.get(), fixed, sizeof fixed, static_cast<off_t>(at)) != sizeof fixed) {
+            if (::pread(headers_.get(), fixed, sizeof fixed, static_cast<off_t>(at)) !=
+                sizeof fixed) {
                 return "cut short";
             }
             const unsigned type = fixed[2], flags = fixed[3] | fixed[4] << 8;
@@ -237,9 +238,10 @@ class LibarchiveFormat : public ArchiveReader::Format {
         const char* utf8 = archive_entry_pathname_utf8(entry);
         const char* name = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
         member.name = name != nullptr ? name : "";
-        member.size = archive_entry_size_is_set(entry) != 0
-                          ? static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0))
-                          : 0;
+        member.size =
+            archive_entry_size_is_set(entry) != 0
+                ? static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0))
+                : 0;
         member.regular = archive_entry_filetype(entry) == AE_IFREG &&
                          archive_entry_hardlink(entry) == nullptr &&
                          archive_entry_symlink(entry) == nullptr;

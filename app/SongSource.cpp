@@ -52,8 +52,8 @@ FileDescriptor CreateUniqueIn(int folder, const std::string& name, std::string& 
 bool ProcessIsGone(std::string_view id) {
     pid_t pid = 0;
     const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), pid);
-    return error == std::errc() && end == id.data() + id.size() && pid > 0 &&
-           ::kill(pid, 0) != 0 && errno == ESRCH;
+    return error == std::errc() && end == id.data() + id.size() && pid > 0 && ::kill(pid, 0) != 0 &&
+           errno == ESRCH;
 }
 
 }  // namespace
@@ -123,8 +123,8 @@ std::optional<std::string> SongSource::Extract(const Song& song, std::string& pr
     const FileDescriptor folder(
         folder_ ? ::open(folder_->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     std::string name;
-    const FileDescriptor file = folder ? CreateUniqueIn(folder.get(), BaseName(song.member), name)
-                                       : FileDescriptor();
+    const FileDescriptor file =
+        folder ? CreateUniqueIn(folder.get(), BaseName(song.member), name) : FileDescriptor();
     if (!file) {
         problem = Named(song) + "no private folder could take it (" + std::strerror(errno) + ")";
         return std::nullopt;
@@ -132,20 +132,19 @@ std::optional<std::string> SongSource::Extract(const Song& song, std::string& pr
     // The sizes are checked as the bytes come, whatever the archive declares.
     std::uint64_t written = 0;
     std::string stopped;
-    const std::string failure =
-        ReaderFor(song.file).Read(song.member, [&](std::string_view chunk) {
-            if (written + chunk.size() > kMostMemberBytes) {
-                stopped = "larger than 16 MiB, passed over";
-            } else if (extracted_ + written + chunk.size() > kMostExtractedBytes) {
-                stopped = "passed over: extraction stopped at 256 MiB in all";
-                extracted_ = kMostExtractedBytes;
-            } else if (!WriteAll(file.get(), chunk)) {
-                stopped = std::strerror(errno);
-            } else {
-                written += chunk.size();
-            }
-            return stopped.empty();
-        });
+    const std::string failure = ReaderFor(song.file).Read(song.member, [&](std::string_view chunk) {
+        if (written + chunk.size() > kMostMemberBytes) {
+            stopped = "larger than 16 MiB, passed over";
+        } else if (extracted_ + written + chunk.size() > kMostExtractedBytes) {
+            stopped = "passed over: extraction stopped at 256 MiB in all";
+            extracted_ = kMostExtractedBytes;
+        } else if (!WriteAll(file.get(), chunk)) {
+            stopped = std::strerror(errno);
+        } else {
+            written += chunk.size();
+        }
+        return stopped.empty();
+    });
     extracted_ = std::min(extracted_ + written, kMostExtractedBytes);
     if (!failure.empty() || !stopped.empty()) {
         ::unlinkat(folder.get(), name.c_str(), 0);

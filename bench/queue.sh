@@ -45,7 +45,7 @@ for round in $(seq "$runs"); do
         "$runwatch" "$work/figures" "$work/started" "$loader" --play --here "$work/$folder" \
             </dev/null >/dev/null 2>&1
         "$runwatch" "$work/figures" /nonexistent "$loader" --list "$work/$folder" >/dev/null 2>&1
-        echo "$(head -n1 "$work/figures" | cut -d' ' -f1) $(tail -n1 "$work/figures" | cut -d' ' -f2)" \
+        echo "$(head -n1 "$work/figures" | cut -d' ' -f1) $(tail -n1 "$work/figures" | cut -d' ' -f3)" \
             >>"$work/$folder.figures"
     done
     paste -d' ' "$work/one.figures" "$work/many.figures" | tail -n1 >>"$work/rounds"

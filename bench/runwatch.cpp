@@ -1,6 +1,6 @@
 // Runs a command and appends to FIGURES when a marker file first appeared (ms after the start,
-// -1 if never) and the command's peak RSS (KiB), for the queue benchmarks. The marker is looked
-// for every 0.1 ms. Usage: runwatch FIGURES MARKER COMMAND [ARGUMENT...]
+// -1 if never), when the command ended (ms) and its peak RSS (KiB), for the queue benchmarks.
+// The marker is looked for every 0.1 ms. Usage: runwatch FIGURES MARKER COMMAND [ARGUMENT...]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -42,13 +42,14 @@ int main(int argc, char* argv[]) {
         }
         nanosleep(&pause, nullptr);
     }
+    const double ended = MillisecondsSince(start);
     if (marked < 0 && access(marker, F_OK) == 0) {
-        marked = MillisecondsSince(start);
+        marked = ended;
     }
     std::FILE* figures = std::fopen(argv[1], "a");
     if (figures == nullptr) {
         return 1;
     }
-    std::fprintf(figures, "%.3f %ld\n", marked, usage.ru_maxrss);
+    std::fprintf(figures, "%.3f %.3f %ld\n", marked, ended, usage.ru_maxrss);
     return std::fclose(figures) == 0 ? 0 : 1;
 }

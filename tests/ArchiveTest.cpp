@@ -59,9 +59,10 @@ class ArchiveTest : public testing::Test {
             names += " '" + member.first + "'";
         }
         const std::string zip = (folder / "set.zip").string();
-        const std::string script = "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w', "
-                                   "zipfile.ZIP_DEFLATED) as z:\n    for n in sys.argv[2:]: "
-                                   "z.write(n)\n";
+        const std::string script =
+            "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w', "
+            "zipfile.ZIP_DEFLATED) as z:\n    for n in sys.argv[2:]: "
+            "z.write(n)\n";
         Spit(folder / "zip.py", script);
         Run("cd '" + (folder / "src").string() + "' && python3 '" + (folder / "zip.py").string() +
             "' '" + zip + "'" + names);
@@ -85,7 +86,9 @@ class ArchiveTest : public testing::Test {
         return (folder / name).string();
     }
 
-    static void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+    static void Run(const std::string& command) {
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
 
     SystemView System() const {
         SystemView system = RealSystem();
@@ -129,13 +132,14 @@ TEST_F(ArchiveTest, EachFormatListsItsSongsAndReadsThemInAnyOrder) {
         EXPECT_TRUE(songs.problems.empty()) << songs.problems.front();
         std::vector<std::string> sorted = songs.members;
         std::sort(sorted.begin(), sorted.end());
-        EXPECT_EQ(sorted, (std::vector<std::string>{"01 Title.spc", "set/10 Boss.spc",
-                                                    "set/2 Map.spc"}));
+        EXPECT_EQ(sorted,
+                  (std::vector<std::string>{"01 Title.spc", "set/10 Boss.spc", "set/2 Map.spc"}));
         ArchiveReader reader(archive);
         for (const char* member : {"01 Title.spc", "set/2 Map.spc", "set/10 Boss.spc",
                                    "01 Title.spc", "set/10 Boss.spc"}) {
-            const auto held = std::find_if(kSet.begin(), kSet.end(),
-                                           [member](const auto& one) { return one.first == member; });
+            const auto held = std::find_if(kSet.begin(), kSet.end(), [member](const auto& one) {
+                return one.first == member;
+            });
             EXPECT_EQ(Read(reader, member), held->second) << member;
         }
         const LibraryArchives archives;
@@ -165,13 +169,15 @@ const PassedOverCase kPassedOver[] = {
 class PassedOverTest : public ArchiveTest, public testing::WithParamInterface<PassedOverCase> {};
 
 TEST_P(PassedOverTest, IsToldAndTheOtherSongsStay) {
-    const std::string archive =
-        Rar(RarWriter().Add("a.spc", SongBytes("A")).Add(GetParam().member).Add("b.spc", SongBytes("B")));
+    const std::string archive = Rar(RarWriter()
+                                        .Add("a.spc", SongBytes("A"))
+                                        .Add(GetParam().member)
+                                        .Add("b.spc", SongBytes("B")));
     const ArchiveSongs songs = ListArchive(archive, 0);
     EXPECT_EQ(songs.members, (std::vector<std::string>{"a.spc", "b.spc"}));
-    EXPECT_EQ(songs.problems, std::vector<std::string>{"'" + archive + "/" +
-                                                       GetParam().member.name + "': " +
-                                                       GetParam().told});
+    EXPECT_EQ(songs.problems,
+              std::vector<std::string>{"'" + archive + "/" + GetParam().member.name +
+                                       "': " + GetParam().told});
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, PassedOverTest, testing::ValuesIn(kPassedOver),
@@ -214,7 +220,8 @@ TEST_F(ArchiveTest, NamesThatClimbOutAreWrittenUnderTheirBaseNamesInside) {
 // The run's folder is private; each song holds exactly its member's bytes until it has
 // played; the folder goes with the source.
 TEST_F(ArchiveTest, SongsAreExtractedIntoAPrivateFolderThatGoesWithTheRun) {
-    const std::string archive = Rar(RarWriter().Add("a.spc", SongBytes("A")).Add("b.spc", SongBytes("B")));
+    const std::string archive =
+        Rar(RarWriter().Add("a.spc", SongBytes("A")).Add("b.spc", SongBytes("B")));
     std::string folderMade;
     {
         SongSource source(System());
@@ -222,8 +229,10 @@ TEST_F(ArchiveTest, SongsAreExtractedIntoAPrivateFolderThatGoesWithTheRun) {
         const std::optional<std::string> a = source.FileToPlay({archive, "a.spc"}, problem);
         ASSERT_TRUE(a) << problem;
         folderMade = *source.Folder();
-        EXPECT_TRUE(fs::path(folderMade).filename().string().starts_with(
-            "pelmora-loader." + std::to_string(::getpid()) + "."));
+        EXPECT_TRUE(fs::path(folderMade)
+                        .filename()
+                        .string()
+                        .starts_with("pelmora-loader." + std::to_string(::getpid()) + "."));
         EXPECT_EQ(fs::path(folderMade).parent_path(), folder / "runtime");
         struct stat status {};
         ASSERT_EQ(::stat(folderMade.c_str(), &status), 0);

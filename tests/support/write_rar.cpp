@@ -11,7 +11,8 @@ int main(int argc, char* argv[]) {
     const bool solid = !(argc > at && std::strcmp(argv[at], "--not-solid") == 0);
     at += solid ? 0 : 1;
     if (argc < 2 || (argc - at) % 2 != 0) {
-        std::fprintf(stderr, "usage: write_rar ARCHIVE [--not-solid] MEMBER FILE [MEMBER FILE]...\n");
+        std::fprintf(stderr,
+                     "usage: write_rar ARCHIVE [--not-solid] MEMBER FILE [MEMBER FILE]...\n");
         return 2;
     }
     pelmora::testing_support::RarWriter rar(solid);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the built .deb: lintian finds no error or warning, its dependencies are runtime
-# libraries found by dpkg-shlibdeps and the font, its desktop entries, AppStream metadata and
+# libraries found by dpkg-shlibdeps (Qt's and the archive libraries among them) and the font, its desktop entries, AppStream metadata and
 # manual page validate, every place that shows the version shows the package's, and the
 # program, unpacked into a throwaway root, starts and keeps its window open. The system's
 # packages, and any copy of the loader installed on it, are left as they are.
@@ -18,6 +18,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ $depends == *libqt6widgets6* ]] || { echo "no Qt runtime among the dependencies" >&2; exit 1; }
 [[ $depends != *-dev* ]] || { echo "a development package among the dependencies" >&2; exit 1; }
+[[ $depends == *libunarr1* && $depends == *libarchive13* ]] ||
+    { echo "the archive libraries are not among the dependencies" >&2; exit 1; }
 
 dpkg-deb -x "$deb" "$work/root"
 root="$work/root"

@@ -12,15 +12,7 @@ loader="$build/app/pelmora-loader"
 runwatch="$build/bench/runwatch"
 command -v unar >/dev/null || { echo "unar is needed (Debian's unar package)" >&2; exit 1; }
 
-cat >"$work/pelmora" <<SCRIPT
-#!/bin/sh
-: >"$work/started"
-[ -e "$work/first-only" ] && [ "\$(cat /proc/\$PPID/comm)" = pelmora-loader ] && kill -TERM \$PPID
-exit 0
-SCRIPT
-chmod 755 "$work/pelmora"
-printf '%s\r\n' "$work/pelmora" "" "" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " \
-    " 0 " "" "" 22050 100 " 0  0  0  1 " >"$XDG_CONFIG_HOME/pelmoral.cfg"
+stand_in_pelmora
 
 # 80 songs of 66 KiB, each with its tag and sound memory, and a text file, as sets come.
 python3 - "$work" <<'PYTHON'
@@ -46,13 +38,14 @@ cp "$work/songs/01 Song.spc" "$work/lone.spc"
 
 for round in $(seq "$runs"); do
     rm -f "$work/started" "$work/figures"
-    touch "$work/first-only"
+    rm -f "$work/play-all"
     "$runwatch" "$work/figures" "$work/started" "$loader" --play --here "$work/set.rsn" \
         </dev/null >/dev/null 2>&1
     rm -rf "$work/unpacked"
     "$runwatch" "$work/figures" /nonexistent unar -q -o "$work/unpacked" "$work/set.rsn" \
         >/dev/null 2>&1
-    rm -f "$work/started" "$work/first-only"
+    rm -f "$work/started"
+    touch "$work/play-all"
     "$runwatch" "$work/figures" "$work/started" "$loader" --play --here "$work/lone.spc" \
         </dev/null >/dev/null 2>&1
     "$runwatch" "$work/figures" /nonexistent "$loader" --play --here "$work/set.rsn" \

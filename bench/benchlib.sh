@@ -1,6 +1,7 @@
 # Shared by the start-up benchmarks, sourced after `set -euo pipefail`: a scratch folder
 # removed at the end with every background process in `pids`, a private Xvfb as DISPLAY, the
-# typical settings file a user's desktop would hold, and the median of a column of numbers.
+# typical settings file a user's desktop would hold, a stand-in Pelmora for the queue
+# benchmarks, and the median of a column of numbers.
 # Usage: source benchlib.sh BUILD_DIR DEFAULT_RUNS (RUNS overrides; at least 21).
 
 build=$1
@@ -23,5 +24,19 @@ printf '%s\r\n' "/home/someone/Programs/Pelmora/pelmora" \
 export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# stand_in_pelmora: a Pelmora in $work/pelmora that marks its start in $work/started, then
+# ends the queue it plays in, unless $work/play-all exists; and settings that name it.
+stand_in_pelmora() {
+    cat >"$work/pelmora" <<SCRIPT
+#!/bin/sh
+: >"$work/started"
+[ ! -e "$work/play-all" ] && [ "\$(cat /proc/\$PPID/comm)" = pelmora-loader ] && kill -TERM \$PPID
+exit 0
+SCRIPT
+    chmod 755 "$work/pelmora"
+    printf '%s\r\n' "$work/pelmora" "" "" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " \
+        " 0 " "" "" 22050 100 " 0  0  0  1 " >"$XDG_CONFIG_HOME/pelmoral.cfg"
+}
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }

@@ -10,16 +10,7 @@ source "$(dirname "$0")/benchlib.sh" "$1" 21
 loader="$build/app/pelmora-loader"
 runwatch="$build/bench/runwatch"
 
-# Pelmora: marks its start, then ends the queue it belongs to, if any.
-cat >"$work/pelmora" <<SCRIPT
-#!/bin/sh
-: >"$work/started"
-[ "\$(cat /proc/\$PPID/comm)" = pelmora-loader ] && kill -TERM \$PPID
-exit 0
-SCRIPT
-chmod 755 "$work/pelmora"
-printf '%s\r\n' "$work/pelmora" "" "" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " \
-    " 0 " "" "" 22050 100 " 0  0  0  1 " >"$XDG_CONFIG_HOME/pelmoral.cfg"
+stand_in_pelmora
 
 python3 - "$work" <<'PYTHON'
 import os, sys

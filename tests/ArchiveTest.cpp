@@ -15,6 +15,7 @@
 #include "app/SongSource.h"
 #include "support/Files.h"
 #include "support/RarWriter.h"
+#include "support/ScratchFolder.h"
 #include "support/SpcFiles.h"
 
 namespace pelmora {
@@ -36,13 +37,9 @@ std::string SongBytes(const std::string& title) {
 class ArchiveTest : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pelmora-archive-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         fs::create_directory(folder / "runtime");
         fs::permissions(folder / "runtime", fs::perms::owner_all);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     // The members as files in a folder of their own, for the tools that archive folders.
     void Lay(const std::vector<std::pair<std::string, std::string>>& members) {
@@ -52,33 +49,30 @@ class ArchiveTest : public testing::Test {
         }
     }
 
-    std::string Zip(const std::vector<std::pair<std::string, std::string>>& members) {
+    // The members archived by a tool of Debian's, run in their folder with their names after
+    // its command.
+    std::string Made(const std::string& archive, const std::string& command,
+                     const std::vector<std::pair<std::string, std::string>>& members) {
         Lay(members);
         std::string names;
         for (const auto& member : members) {
             names += " '" + member.first + "'";
         }
-        const std::string zip = (folder / "set.zip").string();
-        const std::string script =
-            "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w', "
-            "zipfile.ZIP_DEFLATED) as z:\n    for n in sys.argv[2:]: "
-            "z.write(n)\n";
-        Spit(folder / "zip.py", script);
-        Run("cd '" + (folder / "src").string() + "' && python3 '" + (folder / "zip.py").string() +
-            "' '" + zip + "'" + names);
-        return zip;
+        Run("cd '" + (folder / "src").string() + "' && " + command + " '" +
+            (folder / archive).string() + "'" + names);
+        return (folder / archive).string();
+    }
+
+    std::string Zip(const std::vector<std::pair<std::string, std::string>>& members) {
+        Spit(folder / "zip.py",
+             "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w', "
+             "zipfile.ZIP_DEFLATED) as z:\n    for n in sys.argv[2:]: "
+             "z.write(n)\n");
+        return Made("set.zip", "python3 '" + (folder / "zip.py").string() + "'", members);
     }
 
     std::string SevenZip(const std::vector<std::pair<std::string, std::string>>& members) {
-        Lay(members);
-        std::string names;
-        for (const auto& member : members) {
-            names += " '" + member.first + "'";
-        }
-        const std::string archive = (folder / "set.7z").string();
-        Run("cd '" + (folder / "src").string() + "' && 7zz a -bd -bso0 -ms=on '" + archive + "'" +
-            names);
-        return archive;
+        return Made("set.7z", "7zz a -bd -bso0 -ms=on", members);
     }
 
     std::string Rar(const RarWriter& rar, const std::string& name = "set.rsn") {
@@ -108,7 +102,8 @@ class ArchiveTest : public testing::Test {
         return problem.empty() ? bytes : "problem: " + problem;
     }
 
-    fs::path folder;
+    testing_support::ScratchFolder scratch{"pelmora-archive"};
+    const fs::path folder = scratch.Path();
 };
 
 const std::vector<std::pair<std::string, std::string>> kSet{

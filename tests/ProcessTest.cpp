@@ -13,6 +13,7 @@
 #include "core/Launching.h"
 #include "core/Process.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 namespace pelmora {
 namespace {
@@ -24,14 +25,6 @@ using testing_support::Spit;
 
 class ProcessTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pelmora-process-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        recorded = folder / "recorded";
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     // An executable file of these bytes.
     std::string Program(const std::string& name, const std::string& text) const {
         const fs::path path = folder / name;
@@ -65,7 +58,9 @@ class ProcessTest : public testing::Test {
 
     static bool NoChildLeft() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
-    fs::path folder, recorded;
+    testing_support::ScratchFolder scratch{"pelmora-process"};
+    const fs::path folder = scratch.Path();
+    const fs::path recorded = folder / "recorded";
 };
 
 TEST_F(ProcessTest, DetachedStartGivesTheExactArgumentsAndLeavesNoChild) {

@@ -9,6 +9,7 @@
 
 #include "core/Queue.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 namespace pelmora {
 namespace {
@@ -38,22 +39,13 @@ TEST(NaturalOrderTest, NumbersByValueLettersWithoutCase) {
 
 class CollectSongsTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pelmora-queue-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(folder / "set", fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(folder);
-    }
     std::string Touch(const std::string& name) {
         testing_support::Spit(folder / name, "");
         return (folder / name).string();
     }
 
-    fs::path folder;
+    testing_support::ScratchFolder scratch{"pelmora-queue"};
+    const fs::path folder = scratch.Path();
 };
 
 // A folder's songs stand at its place, in natural order; files keep the order they were

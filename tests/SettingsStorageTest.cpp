@@ -11,6 +11,7 @@
 
 #include "settings/SettingsFile.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 namespace pelmora {
 namespace {
@@ -30,26 +31,13 @@ int ReadSettings(const fs::path& file, LaunchSettings& settings) {
 // A fresh folder per test, removed afterwards (with its permissions restored first).
 class SettingsStorageTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pelmora-storage-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            if (!entry.is_symlink()) {
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-            }
-        }
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder);
-    }
     std::size_t EntriesIn(const fs::path& dir) const {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
 
-    fs::path folder;
+    testing_support::ScratchFolder scratch{"pelmora-storage"};
+    const fs::path folder = scratch.Path();
 };
 
 LaunchSettings Edited() {

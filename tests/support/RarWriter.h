@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/Files.h"
+
 namespace pelmora::testing_support {
 
 inline std::uint32_t Crc32(std::string_view bytes) {
@@ -54,29 +56,25 @@ class RarWriter {
             const auto unpacked = member.declaredSize >= 0
                                       ? static_cast<std::uint32_t>(member.declaredSize)
                                       : static_cast<std::uint32_t>(member.data.size());
-            std::string body = Number(member.data.size(), 4) + Number(unpacked, 4);
+            std::string body =
+                LittleEndianBytes(member.data.size(), 4) + LittleEndianBytes(unpacked, 4);
             body += '\x03';  // made on Unix
-            body += Number(Crc32(member.data), 4) + Number(0x5A210000, 4);
+            body += LittleEndianBytes(Crc32(member.data), 4) + LittleEndianBytes(0x5A210000, 4);
             body += '\x1d';  // needs RAR 2.9 to unpack
             body += '\x30';  // stored
-            body += Number(member.name.size(), 2) + Number(member.unixMode, 4) + member.name;
+            body += LittleEndianBytes(member.name.size(), 2) +
+                    LittleEndianBytes(member.unixMode, 4) + member.name;
             out += Header(0x74, flags, body) + member.data;
         }
         return out + Header(0x7B, 0x4000, "");
     }
 
   private:
-    static std::string Number(std::uint64_t value, std::size_t count) {
-        std::string bytes;
-        for (std::size_t i = 0; i < count; ++i) {
-            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-        }
-        return bytes;
-    }
     static std::string Header(std::uint8_t type, std::uint16_t flags, const std::string& body) {
-        const std::string header = std::string(1, static_cast<char>(type)) + Number(flags, 2) +
-                                   Number(7 + body.size(), 2) + body;
-        return Number(Crc32(header) & 0xFFFF, 2) + header;
+        const std::string header = std::string(1, static_cast<char>(type)) +
+                                   LittleEndianBytes(flags, 2) +
+                                   LittleEndianBytes(7 + body.size(), 2) + body;
+        return LittleEndianBytes(Crc32(header) & 0xFFFF, 2) + header;
     }
 
     bool solid_;

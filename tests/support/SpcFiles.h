@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/Files.h"
+
 namespace pelmora::testing_support {
 
 class SpcFileBuilder {
@@ -43,7 +45,7 @@ class SpcFileBuilder {
         return Item(id, 1, static_cast<std::uint16_t>(data.size()), data);
     }
     SpcFileBuilder& ExtendedNumber(std::uint8_t id, std::uint32_t value) {
-        return Item(id, 4, 4, Number(value, 4));
+        return Item(id, 4, 4, LittleEndianBytes(value, 4));
     }
     SpcFileBuilder& ExtendedValue(std::uint8_t id, std::uint16_t value) {
         return Item(id, 0, value, {});
@@ -60,31 +62,25 @@ class SpcFileBuilder {
             return {};
         }
         return "xid6" +
-               Number(declaredSize_.value_or(static_cast<std::uint32_t>(items_.size())), 4) +
+               LittleEndianBytes(declaredSize_.value_or(static_cast<std::uint32_t>(items_.size())),
+                                 4) +
                items_;
     }
     std::string Bytes() const { return bytes_ + Extended(); }
 
   private:
-    static std::string Number(std::uint32_t value, std::size_t count) {
-        std::string bytes;
-        for (std::size_t i = 0; i < count; ++i) {
-            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-        }
-        return bytes;
-    }
     SpcFileBuilder& Put(std::size_t at, std::string_view text) {
         bytes_.replace(at, text.size(), text);
         return *this;
     }
     SpcFileBuilder& PutNumber(std::size_t at, std::uint32_t value, std::size_t count) {
-        return Put(at, Number(value, count));
+        return Put(at, LittleEndianBytes(value, count));
     }
     SpcFileBuilder& Item(std::uint8_t id, std::uint8_t type, std::uint16_t size,
                          const std::string& data) {
         items_ += static_cast<char>(id);
         items_ += static_cast<char>(type);
-        items_ += Number(size, 2);
+        items_ += LittleEndianBytes(size, 2);
         items_ += data + std::string((4 - data.size() % 4) % 4, '\0');
         return *this;
     }

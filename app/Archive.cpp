@@ -46,6 +46,31 @@ bool EndsWithNoCase(std::string_view name, std::string_view end) {
     return true;
 }
 
+// libunarr writes its own notes on what it meets ("Invalid header checksum", and the like) to
+// standard error; the loader tells what matters in its own one line, so they are held off
+// while libunarr works.
+class QuietStandardError {
+  public:
+    QuietStandardError()
+        : saved_(::dup(STDERR_FILENO)), null_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {
+        if (saved_ >= 0 && null_) {
+            ::dup2(null_.get(), STDERR_FILENO);
+        }
+    }
+    ~QuietStandardError() {
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_;
+    FileDescriptor null_;
+};
+
 }  // namespace
 
 // One member's header, as the library that reads the archive tells it.
@@ -79,7 +104,7 @@ class UnarrFormat : public ArchiveReader::Format {
     UnarrFormat(const std::string& path, std::string& problem)
         : headers_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)),
           stream_(ar_open_file(path.c_str())),
-          archive_(stream_ != nullptr ? ar_open_rar_archive(stream_) : nullptr) {
+          archive_(OpenQuietly(stream_)) {
         if (archive_ == nullptr) {
             problem = "not a RAR archive that can be read (damaged, or its names encrypted)";
         }
@@ -95,6 +120,7 @@ class UnarrFormat : public ArchiveReader::Format {
     bool Opened() const { return archive_ != nullptr; }
 
     bool Next(ArchiveMember& member, std::string& problem) override {
+        const QuietStandardError quiet;
         if (!ar_parse_entry(archive_)) {
             problem = ar_at_eof(archive_) ? Damage() : "damaged or cut short";
             return false;
@@ -109,7 +135,12 @@ class UnarrFormat : public ArchiveReader::Format {
         std::string buffer(kChunk, '\0');
         for (std::size_t left = ar_entry_get_size(archive_); left > 0;) {
             const std::size_t count = std::min(left, kChunk);
-            if (!ar_entry_uncompress(archive_, buffer.data(), count)) {
+            bool decoded = false;
+            {
+                const QuietStandardError quiet;
+                decoded = ar_entry_uncompress(archive_, buffer.data(), count);
+            }
+            if (!decoded) {
                 return "its data is damaged";
             }
             if (!sink(std::string_view(buffer.data(), count))) {
@@ -121,6 +152,11 @@ class UnarrFormat : public ArchiveReader::Format {
     }
 
   private:
+    static ar_archive* OpenQuietly(ar_stream* stream) {
+        const QuietStandardError quiet;
+        return stream != nullptr ? ar_open_rar_archive(stream) : nullptr;
+    }
+
     // A RAR 4 file header: flags at 3, the host system at 15, the attributes at 28.
     void ReadHeader(off64_t offset, ArchiveMember& member) const {
         unsigned char header[32] = {};

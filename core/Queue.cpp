@@ -72,9 +72,10 @@ bool IsRegularFileIn(int folder, const dirent& entry) {
     return ::fstatat(folder, entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
-// The names in natural order. A soundtrack folder may hold thousands: each name's key is made
-// once, and the keys, kept short and together, are what the sort moves and compares.
-std::vector<std::string> InNaturalOrder(const std::vector<std::string>& names) {
+// Where each name goes in natural order. A soundtrack folder may hold thousands: each name's
+// key is made once, and the keys, kept short and together, are what the sort moves and
+// compares.
+std::vector<std::size_t> NaturalOrder(const std::vector<std::string>& names) {
     std::vector<std::pair<std::string, std::size_t>> keyed;  // a name's key, and its place
     keyed.reserve(names.size());
     for (std::size_t at = 0; at < names.size(); ++at) {
@@ -84,12 +85,12 @@ std::vector<std::string> InNaturalOrder(const std::vector<std::string>& names) {
         return one.first != other.first ? one.first < other.first
                                         : names[one.second] < names[other.second];
     });
-    std::vector<std::string> ordered;
-    ordered.reserve(names.size());
+    std::vector<std::size_t> order;
+    order.reserve(names.size());
     for (const auto& [key, at] : keyed) {
-        ordered.push_back(names[at]);
+        order.push_back(at);
     }
-    return ordered;
+    return order;
 }
 
 // The files directly in a folder that stand for songs, song files and archives, as paths in
@@ -104,31 +105,32 @@ std::vector<std::string> SongEntries(const std::string& folder, const ArchiveCat
     const std::string prefix = folder + (folder.ends_with("/") ? "" : "/");
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(listing)) {
-        const bool wanted =
-            IsSongName(entry->d_name) ||
-            (archives != nullptr && archives->IsArchive(prefix + entry->d_name, false));
+        const bool wanted = IsSongName(entry->d_name) ||
+                            (archives != nullptr && archives->IsArchive(entry->d_name, false));
         if (wanted && IsRegularFileIn(::dirfd(listing), *entry)) {
             names.emplace_back(entry->d_name);
         }
     }
     ::closedir(listing);
-    std::vector<std::string> entries = InNaturalOrder(names);
-    for (std::string& name : entries) {
-        name.insert(0, prefix);
+    std::vector<std::string> entries;
+    entries.reserve(names.size());
+    for (const std::size_t at : NaturalOrder(names)) {
+        entries.emplace_back().reserve(prefix.size() + names[at].size());
+        entries.back().append(prefix).append(names[at]);
     }
     return entries;
 }
 
 // Adds a named file, or a file found in a folder, to the queue: an archive for its songs.
-void AddFile(const std::string& path, bool named, const ArchiveCatalog* archives,
+void AddFile(std::string path, bool named, const ArchiveCatalog* archives,
              CollectedSongs& collected, std::size_t& songsOfArchives) {
     if (archives == nullptr || !archives->IsArchive(path, named)) {
-        collected.songs.push_back({path, {}});
+        collected.songs.push_back({std::move(path), {}});
         return;
     }
     const ArchiveSongs inArchive = archives->Songs(path, songsOfArchives);
-    for (const std::string& member : InNaturalOrder(inArchive.members)) {
-        collected.songs.push_back({path, member});
+    for (const std::size_t at : NaturalOrder(inArchive.members)) {
+        collected.songs.push_back({path, inArchive.members[at]});
     }
     songsOfArchives += inArchive.members.size();
     collected.problems.insert(collected.problems.end(), inArchive.problems.begin(),
@@ -167,8 +169,10 @@ CollectedSongs CollectSongs(const std::vector<std::string>& paths, const Archive
         if (::stat(path.c_str(), &status) != 0) {
             error.assign(errno, std::generic_category());
         } else if (S_ISDIR(status.st_mode)) {
-            for (const std::string& entry : SongEntries(path, archives, error)) {
-                AddFile(entry, false, archives, collected, songsOfArchives);
+            std::vector<std::string> entries = SongEntries(path, archives, error);
+            collected.songs.reserve(collected.songs.size() + entries.size());
+            for (std::string& entry : entries) {
+                AddFile(std::move(entry), false, archives, collected, songsOfArchives);
             }
         } else {
             AddFile(path, true, archives, collected, songsOfArchives);

@@ -45,7 +45,8 @@ struct ArchiveSongs {
 class ArchiveCatalog {
   public:
     virtual ~ArchiveCatalog() = default;
-    // Whether the path is an archive: one named on the command line, or found in a folder.
+    // Whether the path is an archive: one named on the command line, or one found in a
+    // folder, which is told by its name alone.
     virtual bool IsArchive(const std::string& path, bool named) const = 0;
     // Its songs; `songsBefore` is how many songs of archives the queue holds already.
     virtual ArchiveSongs Songs(const std::string& path, std::size_t songsBefore) const = 0;

@@ -218,6 +218,7 @@ in_a_terminal "'$loader' --play '$work/cut.rsn'"
 grep -q "^pelmora-loader: '$work/cut.rsn': cut short" "$work/script.log" ||
     fail "no line names the cut set: $(cat "$work/script.log")"
 played 1 || fail "the songs before the damage did not play"
+! grep -q 'rar\.c:' "$work/script.log" || fail "the library's own notes reached the terminal"
 head -c 3000 /dev/urandom >"$work/junk.rsn"
 in_a_terminal "'$loader' --play '$work/junk.rsn'"
 [[ $status -eq 2 ]] || fail "junk named .rsn ended with $status"

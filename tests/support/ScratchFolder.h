@@ -13,7 +13,8 @@ namespace pelmora::testing_support {
 class ScratchFolder {
   public:
     explicit ScratchFolder(const std::string& name) {
-        std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("no scratch folder could be made");
         }
@@ -25,7 +26,8 @@ class ScratchFolder {
         for (auto entry = fs::recursive_directory_iterator(path_, ignored);
              entry != fs::recursive_directory_iterator(); entry.increment(ignored)) {
             if (!entry->is_symlink(ignored)) {
-                fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+                fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add,
+                                ignored);
             }
         }
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);

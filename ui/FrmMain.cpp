@@ -347,6 +347,9 @@ void FrmMain::SetFixedSizeCentredWithIcon() {
     setWindowIcon(icon);
 }
 
+// Every text and check-box field of the record, with its control. Its twin is the settings'
+// item table (SettingsItemFields), which names the same fields; loading a complete file goes
+// through each of them, as FrmMainTest's loads do.
 void FrmMain::BindFields() {
     textFields_ = {{
         {&LaunchSettings::mainPlayerPath, txtSPCEXE, &PelmoraEXE},

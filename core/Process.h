@@ -103,7 +103,8 @@ bool FailedAtOnce(const WatchReport& report);
 // While one lives, the loader runs programs in the foreground as a shell does: Ctrl+C and
 // Ctrl+\ reach the program that runs, and the loader only counts them rather than dying of
 // them; SIGHUP and SIGTERM are passed on to the program and end the run. The signals are
-// caught rather than ignored, so that started programs get their default actions.
+// caught rather than ignored, so that started programs get their default actions. The
+// handlers are the process's own, so one lives at a time.
 class ForegroundSignals {
   public:
     ForegroundSignals();

@@ -155,11 +155,6 @@ bool IsSongName(std::string_view name) {
     return spc || zsnes;
 }
 
-bool NaturalLess(std::string_view one, std::string_view other) {
-    const std::string oneKey = NaturalKey(one), otherKey = NaturalKey(other);
-    return oneKey != otherKey ? oneKey < otherKey : one < other;
-}
-
 CollectedSongs CollectSongs(const std::vector<std::string>& paths, const ArchiveCatalog* archives) {
     CollectedSongs collected;
     std::size_t songsOfArchives = 0;

@@ -23,10 +23,6 @@ bool IsSongName(std::string_view name);
 // A name without its folders, parted by "/" or, in archives made on Windows, by a backslash.
 std::string BaseName(std::string_view name);
 
-// Natural order: runs of digits compare by their value, so "2 Map" comes before "10 Boss";
-// letters compare without regard to case, and the bytes decide what is still equal.
-bool NaturalLess(std::string_view one, std::string_view other);
-
 // One song of a queue: a file of its own, or a member of an archive.
 struct Song {
     std::string file;    // absolute: the song file, or the archive that holds the song
@@ -55,6 +51,8 @@ class ArchiveCatalog {
 // The songs that the paths stand for, in order: a file for itself, where it was named; a
 // folder for the files directly in it that are named like songs, and for the archives in it,
 // in natural order of their names; an archive for its songs, in natural order of their names.
+// Natural order: runs of digits compare by their value, so "2 Map" comes before "10 Boss";
+// letters compare without regard to case, and the bytes decide what is still equal.
 // `problems` says, a line each, what could not be read.
 struct CollectedSongs {
     std::vector<Song> songs;

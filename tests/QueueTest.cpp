@@ -26,17 +26,6 @@ TEST(IsSongNameTest, TheRegisteredTypesInAnyCase) {
     }
 }
 
-TEST(NaturalOrderTest, NumbersByValueLettersWithoutCase) {
-    std::vector<std::string> names{"10 Boss.spc", "2 Map.spc",  "smw-10.spc",   "smw-9.spc",
-                                   "b.spc",       "A.spc",      "01 Intro.spc", "1 Intro.spc",
-                                   "track.spc",   "track 2.spc"};
-    std::sort(names.begin(), names.end(), NaturalLess);
-    EXPECT_EQ(names, (std::vector<std::string>{"01 Intro.spc", "1 Intro.spc", "2 Map.spc",
-                                               "10 Boss.spc", "A.spc", "b.spc", "smw-9.spc",
-                                               "smw-10.spc", "track 2.spc", "track.spc"}));
-    EXPECT_FALSE(NaturalLess("a", "a"));
-}
-
 class CollectSongsTest : public testing::Test {
   protected:
     std::string Touch(const std::string& name) {
@@ -47,6 +36,25 @@ class CollectSongsTest : public testing::Test {
     testing_support::ScratchFolder scratch{"pelmora-queue"};
     const fs::path folder = scratch.Path();
 };
+
+// A folder's songs in natural order: numbers by their value, letters without regard to case,
+// digits before letters, and the bytes for what is still equal.
+TEST_F(CollectSongsTest, NaturalOrderNumbersByValueLettersWithoutCase) {
+    const std::vector<std::string> names{
+        "10 Boss.spc",  "2 Map.spc",   "smw-10.spc", "smw-9.spc",   "b.spc",      "A.spc",
+        "01 Intro.spc", "1 Intro.spc", "track.spc",  "track 2.spc", "0 zero.spc", "000 zeros.spc"};
+    for (const std::string& name : names) {
+        Touch(name);
+    }
+    std::vector<std::string> played;
+    for (const Song& song : CollectSongs({folder.string()}).songs) {
+        played.push_back(BaseName(song.file));
+    }
+    EXPECT_EQ(played,
+              (std::vector<std::string>{"0 zero.spc", "000 zeros.spc", "01 Intro.spc",
+                                        "1 Intro.spc", "2 Map.spc", "10 Boss.spc", "A.spc", "b.spc",
+                                        "smw-9.spc", "smw-10.spc", "track 2.spc", "track.spc"}));
+}
 
 // A folder's songs stand at its place, in natural order; files keep the order they were
 // named in, whatever their names; subfolders and other files are passed over.

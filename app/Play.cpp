@@ -101,13 +101,10 @@ int PlayQueue(ForegroundSignals& signals, const LaunchSettings& settings,
             break;
         }
         const bool skipped = signals.Interrupts() > interruptsBefore;
-        if (!status) {
-            PrintError(std::to_string(at + 1) + "/" + std::to_string(songs.size()) +
-                       ": Pelmora could not be started");
-            anyFailed = true;
-        } else if (!skipped && !(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)) {
-            PrintError(std::to_string(at + 1) + "/" + std::to_string(songs.size()) + ": Pelmora " +
-                       HowItEnded(*status));
+        const bool ended = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+        if (!skipped && !ended) {
+            PrintError(Place(at + 1, songs.size()) + ": Pelmora " +
+                       (status ? HowItEnded(*status) : "could not be started"));
             anyFailed = true;
         }
     }

@@ -20,20 +20,6 @@ std::string Named(const Song& song) {
     return "'" + song.file + "/" + song.member + "': ";
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // A new file of this user's alone in the folder, under the name or, when a song of that name
 // is there already, under "2-name", "3-name" and so on. Never through a link.
 FileDescriptor CreateUniqueIn(int folder, const std::string& name, std::string& created) {

@@ -13,8 +13,6 @@
 namespace pelmora {
 namespace {
 
-constexpr const char* kShell = "/bin/sh";
-
 long long MonotonicMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -172,6 +170,20 @@ void FileDescriptor::Reset() noexcept {
         close(fd_);
         fd_ = -1;
     }
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
 }
 
 Pipe MakePipe() {

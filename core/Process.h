@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/PelmoraLoaderModule.h"
@@ -37,6 +38,12 @@ class FileDescriptor {
   private:
     int fd_ = -1;
 };
+
+// The shell that runs the terminal's hold script, and a script that lacks a "#!" line.
+inline constexpr const char* kShell = "/bin/sh";
+
+// Writes all the bytes, going on after a signal; false when the system refused.
+bool WriteAll(int fd, std::string_view bytes);
 
 // The two ends of a pipe whose descriptors close on exec; both invalid when none was made.
 struct Pipe {

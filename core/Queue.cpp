@@ -206,18 +206,21 @@ std::string SongName(const Song& song, const std::optional<SpcTag>& tag) {
                          : named;
 }
 
+std::string Place(std::size_t place, std::size_t count) {
+    return std::to_string(place) + "/" + std::to_string(count);
+}
+
 std::string PlayLine(std::size_t place, std::size_t count, const LaunchSettings& song,
                      const Song& which, const std::optional<SpcTag>& tag) {
-    return std::to_string(place) + "/" + std::to_string(count) + "  " +
-           PelmoraLoaderModule::TimeLimitText(song) + "  " + SongName(which, tag);
+    return Place(place, count) + "  " + PelmoraLoaderModule::TimeLimitText(song) + "  " +
+           SongName(which, tag);
 }
 
 std::string ListLine(std::size_t place, std::size_t count, const LaunchSettings& song,
                      const Song& which, const std::optional<SpcTag>& tag) {
     const SpcTag tagged = tag.value_or(SpcTag{});
-    return std::to_string(place) + "/" + std::to_string(count) + "\t" +
-           PelmoraLoaderModule::TimeLimitText(song) + "\t" + tagged.title + "\t" + tagged.game +
-           "\t" + tagged.artist + "\t" +
+    return Place(place, count) + "\t" + PelmoraLoaderModule::TimeLimitText(song) + "\t" +
+           tagged.title + "\t" + tagged.game + "\t" + tagged.artist + "\t" +
            Printable(which.member.empty() ? which.file : which.file + "/" + which.member);
 }
 

@@ -71,6 +71,9 @@ LaunchSettings SongSettings(const LaunchSettings& settings, const std::string& s
 // name (a member's own name, without its folders), with control characters shown as "?".
 std::string SongName(const Song& song, const std::optional<SpcTag>& tag);
 
+// A song's place in its queue, as its lines give it: "3/25".
+std::string Place(std::size_t place, std::size_t count);
+
 // The line --play prints before a song: "3/25  1:45  Title - Game - Artist".
 std::string PlayLine(std::size_t place, std::size_t count, const LaunchSettings& song,
                      const Song& which, const std::optional<SpcTag>& tag);

@@ -60,7 +60,6 @@ constexpr const char* kHoldScript =
     "printf '\\nPelmora %s. Press Enter to close this window.\\n' \"$how\"\n"
     "read -r answer\n";
 
-constexpr const char* kShell = "/bin/sh";
 constexpr const char* kScriptFolderPrefix = "pelmora-loader-terminal.";
 
 std::string TrimBlanks(const std::string& text) {
@@ -171,7 +170,7 @@ std::optional<std::string> ScriptFolder(const SystemView& system) {
 bool WriteNewPrivateFile(const std::string& path, const std::string& text) {
     const FileDescriptor fd(
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
-    return fd && ::write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return fd && WriteAll(fd.get(), text);
 }
 
 std::optional<Terminal> KnownTerminal(const SystemView& system) {

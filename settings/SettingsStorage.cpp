@@ -42,20 +42,6 @@ std::string ReadUpTo(int fd, std::size_t most, std::string& bytes) {
     return {};
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // What a new file gets under the current umask.
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 namespace pelmora {
@@ -72,23 +73,44 @@ bool IsRegularFileIn(int folder, const dirent& entry) {
     return ::fstatat(folder, entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
-// Where each name goes in natural order. A soundtrack folder may hold thousands: each name's
-// key is made once, and the keys, kept short and together, are what the sort moves and
-// compares.
-std::vector<std::size_t> NaturalOrder(const std::vector<std::string>& names) {
-    std::vector<std::pair<std::string, std::size_t>> keyed;  // a name's key, and its place
-    keyed.reserve(names.size());
-    for (std::size_t at = 0; at < names.size(); ++at) {
-        keyed.emplace_back(NaturalKey(names[at]), at);
+// The first eight bytes of a key as one number that orders as the bytes do, a key shorter
+// than that padded with zeros: unequal heads order their keys, equal heads leave it to the
+// keys themselves.
+std::uint64_t KeyHead(std::string_view key) {
+    std::uint64_t head = 0;
+    for (std::size_t at = 0; at < sizeof head; ++at) {
+        head = head << 8 | (at < key.size() ? static_cast<unsigned char>(key[at]) : 0U);
     }
-    std::sort(keyed.begin(), keyed.end(), [&names](const auto& one, const auto& other) {
-        return one.first != other.first ? one.first < other.first
-                                        : names[one.second] < names[other.second];
+    return head;
+}
+
+// Where each name goes in natural order. A soundtrack folder may hold thousands: each name's
+// key is made once, and the sort moves small entries whose heads settle most comparisons
+// without reading the keys.
+std::vector<std::size_t> NaturalOrder(const std::vector<std::string>& names) {
+    struct Entry {
+        std::uint64_t head;
+        std::size_t at;  // the name's place
+    };
+    std::vector<std::string> keys;
+    std::vector<Entry> entries;
+    keys.reserve(names.size());
+    entries.reserve(names.size());
+    for (std::size_t at = 0; at < names.size(); ++at) {
+        keys.push_back(NaturalKey(names[at]));
+        entries.push_back({KeyHead(keys.back()), at});
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& one, const Entry& other) {
+        if (one.head != other.head) {
+            return one.head < other.head;
+        }
+        const std::string &oneKey = keys[one.at], &otherKey = keys[other.at];
+        return oneKey != otherKey ? oneKey < otherKey : names[one.at] < names[other.at];
     });
     std::vector<std::size_t> order;
     order.reserve(names.size());
-    for (const auto& [key, at] : keyed) {
-        order.push_back(at);
+    for (const Entry& entry : entries) {
+        order.push_back(entry.at);
     }
     return order;
 }

@@ -40,9 +40,21 @@ class CollectSongsTest : public testing::Test {
 // A folder's songs in natural order: numbers by their value, letters without regard to case,
 // digits before letters, and the bytes for what is still equal.
 TEST_F(CollectSongsTest, NaturalOrderNumbersByValueLettersWithoutCase) {
-    const std::vector<std::string> names{
-        "10 Boss.spc",  "2 Map.spc",   "smw-10.spc", "smw-9.spc",   "b.spc",      "A.spc",
-        "01 Intro.spc", "1 Intro.spc", "track.spc",  "track 2.spc", "0 zero.spc", "000 zeros.spc"};
+    const std::vector<std::string> names{"10 Boss.spc",
+                                         "2 Map.spc",
+                                         "smw-10.spc",
+                                         "smw-9.spc",
+                                         "b.spc",
+                                         "A.spc",
+                                         "01 Intro.spc",
+                                         "1 Intro.spc",
+                                         "track.spc",
+                                         "track 2.spc",
+                                         "0 zero.spc",
+                                         "000 zeros.spc",
+                                         "Some Game - 10.spc",
+                                         "Some Game - 9.spc",
+                                         "Some Game - 9a.spc"};
     for (const std::string& name : names) {
         Touch(name);
     }
@@ -51,9 +63,10 @@ TEST_F(CollectSongsTest, NaturalOrderNumbersByValueLettersWithoutCase) {
         played.push_back(BaseName(song.file));
     }
     EXPECT_EQ(played,
-              (std::vector<std::string>{"0 zero.spc", "000 zeros.spc", "01 Intro.spc",
-                                        "1 Intro.spc", "2 Map.spc", "10 Boss.spc", "A.spc", "b.spc",
-                                        "smw-9.spc", "smw-10.spc", "track 2.spc", "track.spc"}));
+              (std::vector<std::string>{
+                  "0 zero.spc", "000 zeros.spc", "01 Intro.spc", "1 Intro.spc", "2 Map.spc",
+                  "10 Boss.spc", "A.spc", "b.spc", "smw-9.spc", "smw-10.spc", "Some Game - 9.spc",
+                  "Some Game - 9a.spc", "Some Game - 10.spc", "track 2.spc", "track.spc"}));
 }
 
 // A folder's songs stand at its place, in natural order; files keep the order they were

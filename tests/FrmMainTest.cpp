@@ -814,6 +814,23 @@ void FrmMainTest::droppedFilesBecomePaths() {
     QVERIFY(drop(&window));
     QCOMPARE(Text("txtSPCFile")->text(), file);
     QVERIFY(Shown().endsWith(QStringLiteral(" ") + file));
+
+    // A name that is no UTF-8 comes percent-encoded from the file manager and is kept byte
+    // for byte, on every path box and on the window.
+    mime.setUrls({QUrl::fromEncoded("file:///m/caf%E9%20b%25.spc")});
+    const std::string latin1 = "/m/caf\xE9 b%.spc";
+    QVERIFY(drop(Text("txtplayerfile")));
+    QCOMPARE(window.CurrentSettings().trackerPath, latin1);
+    QVERIFY(drop(Text("txtSPCEXE")));
+    QCOMPARE(window.CurrentSettings().mainPlayerPath, latin1);
+    QVERIFY(drop(&window));
+    QCOMPARE(window.CurrentSettings().musicFilePath, latin1);
+    QCOMPARE(Text("txtSPCFile")->text(), QStringLiteral("/m/caf\uFFFD b%.spc"));
+    system_.executables.insert(latin1);
+    QTest::keyClick(&window, Qt::Key_F5);
+    QCOMPARE(consolePrograms_->started.size(), 1u);
+    QCOMPARE(consolePrograms_->started[0].program, latin1);
+    QCOMPARE(consolePrograms_->started[0].arguments.back(), latin1);
 }
 
 // ---- Pickers and About ----

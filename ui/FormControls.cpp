@@ -5,18 +5,25 @@
 #include <QMimeData>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QUrl>
 #include <QValidator>
 #include <limits>
 
 namespace pelmora {
 
-std::optional<QString> DroppedLocalFile(const QMimeData* mime) {
+// A file manager sends a name percent-encoded, byte for byte; QUrl keeps a byte that is no
+// UTF-8 encoded, where its own local file would make it the replacement character. A file on
+// another host keeps QUrl's form of it.
+std::optional<std::string> DroppedLocalFile(const QMimeData* mime) {
     if (mime == nullptr || !mime->hasUrls()) {
         return std::nullopt;
     }
     for (const QUrl& url : mime->urls()) {
         if (url.isLocalFile()) {
-            return url.toLocalFile();
+            return url.host().isEmpty()
+                       ? QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+                             .toStdString()
+                       : url.toLocalFile().toStdString();
         }
     }
     return std::nullopt;
@@ -120,8 +127,8 @@ void FormLineEdit::dragMoveEvent(QDragMoveEvent* event) {
 
 // A dropped local file replaces the path, as typing it would.
 void FormLineEdit::dropEvent(QDropEvent* event) {
-    if (const std::optional<QString> file = DroppedLocalFile(event->mimeData())) {
-        SetTextAsIs(*file);
+    if (const std::optional<std::string> file = DroppedLocalFile(event->mimeData())) {
+        Q_EMIT FileDropped(*file);
         event->acceptProposedAction();
     } else {
         QLineEdit::dropEvent(event);

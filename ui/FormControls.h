@@ -5,13 +5,14 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <optional>
+#include <string>
 
 class QMimeData;
 
 namespace pelmora {
 
-// The first local file a drag carries, as a path.
-std::optional<QString> DroppedLocalFile(const QMimeData* mime);
+// The first local file a drag carries, as a path, byte for byte.
+std::optional<std::string> DroppedLocalFile(const QMimeData* mime);
 
 // A check box whose clicks move only between unchecked and checked; grayed comes from code.
 class TwoStateCheckBox : public QCheckBox {
@@ -34,10 +35,11 @@ class WrappingRadioButton : public QRadioButton {
 };
 
 // A text box that leaves Ctrl+X to the window's "Save and Exit" unless it has text selected
-// to cut. A box that holds a path takes a dropped local file as its whole text (any other box
-// leaves drops to the window), and shows what runs: what the user types or pastes there
-// never holds a NUL, and a line break that ends a paste, as a path copied from a terminal
-// brings, is dropped. A line break inside stays, for the save to refuse by name.
+// to cut. A box that holds a path hands a dropped local file to the window, which makes it
+// the whole text (other boxes leave drops to the window), and shows what runs: what the user
+// types or pastes there never holds a NUL, and a line break that ends a paste, as a path
+// copied from a terminal brings, is dropped. A line break inside stays, for the save to
+// refuse by name.
 class FormLineEdit : public QLineEdit {
     Q_OBJECT
   public:
@@ -46,6 +48,10 @@ class FormLineEdit : public QLineEdit {
     // Sets a text that the program holds, as it is: the tidying above is for the user's edits.
     void SetTextAsIs(const QString& text);
     bool SettingTextAsIs() const { return settingAsIs_; }
+
+  Q_SIGNALS:
+    // A local file dropped on a box that holds a path, byte for byte.
+    void FileDropped(const std::string& path);
 
   protected:
     bool event(QEvent* event) override;

@@ -404,6 +404,13 @@ void FrmMain::ConnectHandlers() {
             [this](const QString& text) { PathChanged(SPCFile, text, true); });
     connect(txtplayerfile, &QLineEdit::textChanged, this,
             [this](const QString& text) { PathChanged(playerfile, text, false); });
+    connect(txtSPCEXE, &FormLineEdit::FileDropped, this, [this](const std::string& path) {
+        Take(PelmoraEXE, txtSPCEXE, path);
+        Recompose();
+    });
+    connect(txtSPCFile, &FormLineEdit::FileDropped, this, &FrmMain::OpenMusicFile);
+    connect(txtplayerfile, &FormLineEdit::FileDropped, this,
+            [this](const std::string& path) { Take(playerfile, txtplayerfile, path); });
     for (FormLineEdit* text : {txtFrequency, txtTimeLimMinutes, txtTimeLimSeconds}) {
         connect(text, &QLineEdit::textChanged, this, &FrmMain::Recompose);
     }
@@ -453,8 +460,8 @@ void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void FrmMain::dropEvent(QDropEvent* event) {
-    if (const std::optional<QString> file = DroppedLocalFile(event->mimeData())) {
-        txtSPCFile->SetTextAsIs(*file);
+    if (const std::optional<std::string> file = DroppedLocalFile(event->mimeData())) {
+        OpenMusicFile(*file);
         event->acceptProposedAction();
     }
 }

@@ -23,27 +23,20 @@ constexpr std::string_view kZipSignature{"PK\x03\x04", 4};
 constexpr std::string_view kEmptyZipSignature{"PK\x05\x06", 4};
 constexpr std::size_t kChunk = 64 * 1024;
 
-// The first bytes of a file, as many as there are up to `count`.
-std::string FirstBytes(const std::string& path, std::size_t count) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    std::string bytes(count, '\0');
-    const ssize_t got = fd ? ::pread(fd.get(), bytes.data(), count, 0) : -1;
-    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return bytes;
-}
+// The library that reads an archive, told by its first bytes.
+enum class ArchiveFormat { None, Rar4, OtherFormats };
 
-bool EndsWithNoCase(std::string_view name, std::string_view end) {
-    if (name.size() < end.size()) {
-        return false;
+ArchiveFormat FormatOf(const std::string& path) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const std::string first = fd ? ReadAt(fd.get(), 0, 8) : std::string();
+    if (first.starts_with(kRar4Signature)) {
+        return ArchiveFormat::Rar4;
     }
-    for (std::size_t at = 0; at < end.size(); ++at) {
-        char c = name[name.size() - end.size() + at];
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (c != end[at]) {
-            return false;
-        }
+    if (first.starts_with(kRar5Signature) || first.starts_with(k7zSignature) ||
+        first.starts_with(kZipSignature) || first.starts_with(kEmptyZipSignature)) {
+        return ArchiveFormat::OtherFormats;
     }
-    return true;
+    return ArchiveFormat::None;
 }
 
 // libunarr writes its own notes on what it meets ("Invalid header checksum", and the like) to
@@ -310,15 +303,17 @@ class LibarchiveFormat : public ArchiveReader::Format {
 
 // The library for the archive's format, told by its first bytes.
 std::unique_ptr<ArchiveReader::Format> OpenFormat(const std::string& path, std::string& problem) {
-    const std::string first = FirstBytes(path, 8);
-    if (first.starts_with(kRar4Signature)) {
-        auto rar = std::make_unique<UnarrFormat>(path, problem);
-        return rar->Opened() ? std::move(rar) : nullptr;
-    }
-    if (first.starts_with(kRar5Signature) || first.starts_with(k7zSignature) ||
-        first.starts_with(kZipSignature) || first.starts_with(kEmptyZipSignature)) {
-        auto other = std::make_unique<LibarchiveFormat>(path, problem);
-        return other->Opened() ? std::move(other) : nullptr;
+    switch (FormatOf(path)) {
+        case ArchiveFormat::Rar4: {
+            auto rar = std::make_unique<UnarrFormat>(path, problem);
+            return rar->Opened() ? std::move(rar) : nullptr;
+        }
+        case ArchiveFormat::OtherFormats: {
+            auto other = std::make_unique<LibarchiveFormat>(path, problem);
+            return other->Opened() ? std::move(other) : nullptr;
+        }
+        case ArchiveFormat::None:
+            break;
     }
     if (::access(path.c_str(), R_OK) != 0) {
         problem = std::strerror(errno);
@@ -337,13 +332,6 @@ bool IsArchiveName(std::string_view name) {
         }
     }
     return false;
-}
-
-bool LooksLikeArchive(const std::string& path) {
-    const std::string first = FirstBytes(path, 8);
-    return first.starts_with(kRar4Signature) || first.starts_with(kRar5Signature) ||
-           first.starts_with(k7zSignature) || first.starts_with(kZipSignature) ||
-           first.starts_with(kEmptyZipSignature);
 }
 
 ArchiveSongs ListArchive(const std::string& path, std::size_t songsBefore) {
@@ -380,7 +368,7 @@ ArchiveSongs ListArchive(const std::string& path, std::size_t songsBefore) {
 }
 
 bool LibraryArchives::IsArchive(const std::string& path, bool named) const {
-    return IsArchiveName(path) || (named && LooksLikeArchive(path));
+    return IsArchiveName(path) || (named && FormatOf(path) != ArchiveFormat::None);
 }
 
 ArchiveSongs LibraryArchives::Songs(const std::string& path, std::size_t songsBefore) const {

@@ -25,9 +25,6 @@ inline constexpr std::size_t kMostArchivedSongs = 10000;
 // Whether the name is that of an archive the loader reads: .rsn, .rar, .7z or .zip, any case.
 bool IsArchiveName(std::string_view name);
 
-// Whether the file begins as a RAR, 7z or zip archive does.
-bool LooksLikeArchive(const std::string& path);
-
 // The songs an archive holds: its regular members named like songs, at any depth, in the
 // archive's order, and a line for each thing that was not read: the archive itself (junk,
 // damaged, truncated, encrypted), a member passed over (a link, a device, too large,

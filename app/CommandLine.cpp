@@ -139,7 +139,7 @@ CommandLine NamedPath(const std::string& argument, bool foldersToo) {
     if (::stat(path.c_str(), &status) != 0) {
         return FileError(argument, errno == ENOENT ? "no such file" : std::strerror(errno));
     }
-    if (!foldersToo && S_ISREG(status.st_mode) && (IsArchiveName(path) || LooksLikeArchive(path))) {
+    if (!foldersToo && S_ISREG(status.st_mode) && LibraryArchives().IsArchive(path, true)) {
         return FileError(argument,
                          "an archive of songs, which the window does not open; to play "
                          "them: pelmora-loader --play '" +

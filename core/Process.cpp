@@ -186,6 +186,13 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+std::string ReadAt(int fd, std::size_t offset, std::size_t most) {
+    std::string bytes(most, '\0');
+    const ssize_t got = pread(fd, bytes.data(), most, static_cast<off_t>(offset));
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return bytes;
+}
+
 Pipe MakePipe() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {

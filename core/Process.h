@@ -45,6 +45,10 @@ inline constexpr const char* kShell = "/bin/sh";
 // Writes all the bytes, going on after a signal; false when the system refused.
 bool WriteAll(int fd, std::string_view bytes);
 
+// Up to `most` bytes of the file from `offset`, as many as it holds there; none when it
+// cannot be read.
+std::string ReadAt(int fd, std::size_t offset, std::size_t most);
+
 // The two ends of a pipe whose descriptors close on exec; both invalid when none was made.
 struct Pipe {
     FileDescriptor read, write;

@@ -165,6 +165,12 @@ std::string BaseName(std::string_view name) {
     return std::string(name.substr(name.find_last_of("/\\") + 1));
 }
 
+bool EndsWithNoCase(std::string_view name, std::string_view end) {
+    return name.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), name.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char lower, char c) { return Lower(c) == lower; });
+}
+
 bool IsSongName(std::string_view name) {
     if (name.size() < 4 || name[name.size() - 4] != '.') {
         return false;

@@ -16,6 +16,10 @@ namespace pelmora {
 // The length a song without a tagged length plays for, when the user set no time limit.
 inline constexpr int kUntaggedSeconds = 3 * 60;
 
+// Whether the name ends with `end`, which is in lower case, ASCII letters without regard to
+// case.
+bool EndsWithNoCase(std::string_view name, std::string_view end);
+
 // Whether a name ends like the song types the package registers: .spc, .sp1 to .sp9, .zst,
 // .zs1 to .zs9, in any case.
 bool IsSongName(std::string_view name);

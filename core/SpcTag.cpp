@@ -259,18 +259,13 @@ std::optional<SpcTag> ReadSpcTag(const std::string& path) {
     if (!fd || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
-    const auto readAt = [&fd](std::size_t offset, std::size_t most) {
-        std::string bytes(most, '\0');
-        const ssize_t got = ::pread(fd.get(), bytes.data(), most, static_cast<off_t>(offset));
-        bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        return bytes;
-    };
-    const std::string header = readAt(0, kSpcHeaderBytes);
+    const std::string header = ReadAt(fd.get(), 0, kSpcHeaderBytes);
     const auto size = static_cast<std::size_t>(status.st_size);
     const std::string extended =
-        size > kExtendedTagOffset ? readAt(kExtendedTagOffset, std::min(size - kExtendedTagOffset,
-                                                                        8 + kMostExtendedTagBytes))
-                                  : std::string();
+        size > kExtendedTagOffset
+            ? ReadAt(fd.get(), kExtendedTagOffset,
+                     std::min(size - kExtendedTagOffset, 8 + kMostExtendedTagBytes))
+            : std::string();
     return ParseSpcTag(header, extended);
 }
 

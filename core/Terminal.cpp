@@ -236,6 +236,13 @@ std::string ScriptFileText(const LaunchCommand& console, const std::string& scri
     return text + "\n" + kHoldScript;
 }
 
+void RemoveScriptFolder(const std::string& folder) {
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
 bool IsOneShellWord(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
@@ -280,7 +287,7 @@ StartResult TerminalStarter::StartByScript(const Terminal& terminal, const Launc
     }
     const std::string script = *folder + "/play";
     if (!WriteNewPrivateFile(script, ScriptFileText(command, script, *folder))) {
-        std::filesystem::remove_all(*folder);
+        RemoveScriptFolder(*folder);
         return StartResult::Failed;
     }
     return terminals_.StartTerminal(terminal, InTerminalByScript(terminal, command, script),

@@ -54,6 +54,10 @@ LaunchCommand InTerminalByScript(const Terminal& terminal, const LaunchCommand& 
 std::string ScriptFileText(const LaunchCommand& console, const std::string& script,
                            const std::string& folder);
 
+// Removes a script file's folder with all in it: the script removes it as it starts, so this
+// is for a terminal that never ran it. Nothing for an empty name.
+void RemoveScriptFolder(const std::string& folder);
+
 // Whether a shell reads the text as one word that is the text itself.
 bool IsOneShellWord(const std::string& text);
 

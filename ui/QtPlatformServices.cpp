@@ -4,22 +4,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSocketNotifier>
-#include <filesystem>
 #include <memory>
 
 namespace pelmora {
-namespace {
-
-// A terminal that failed at once never ran its script, which would have removed its folder.
-void RemoveScriptFolder(const std::string& folder) {
-    if (!folder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-}
-
-}  // namespace
-
 void QtMessageBox::Show(QWidget* parent, const QString& text, const QString& title) {
     QString shown = text;
     // The About text keeps the classic CR LF line ends; the box's label breaks at LF alone.

@@ -42,6 +42,15 @@ std::string ReadUpTo(int fd, std::size_t most, std::string& bytes) {
     return {};
 }
 
+// Why a file of that mode is not one the settings can be read from or saved over: a folder,
+// or a device or FIFO, which is never replaced. Empty for a regular file.
+std::string WhyNotARegularFile(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return SystemReason(EISDIR);
+    }
+    return S_ISREG(mode) ? std::string() : "not a regular file";
+}
+
 // What a new file gets under the current umask.
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
@@ -137,11 +146,8 @@ SavePlan PlanSave(const fs::path& file) {
             plan.refusal = SystemReason(errno);
         }
         plan.mode = NewFileMode() | S_IRUSR | S_IWUSR;
-    } else if (S_ISDIR(existing.st_mode)) {
-        plan.refusal = SystemReason(EISDIR);
     } else if (!S_ISREG(existing.st_mode)) {
-        // A device or a FIFO is never replaced, nor does the new file take its mode.
-        plan.refusal = "not a regular file";
+        plan.refusal = WhyNotARegularFile(existing.st_mode);
     } else if ((existing.st_mode & 0222) == 0 || ::access(target->c_str(), W_OK) != 0) {
         // What the user protected stays protected, as in a text editor.
         plan.refusal = "the settings file is read-only";
@@ -179,12 +185,8 @@ int ReadSettings(const fs::path& file, LaunchSettings& settings, std::string& un
         unreadable = SystemReason(errno);
         return 0;
     }
-    if (S_ISDIR(status.st_mode)) {
-        unreadable = SystemReason(EISDIR);
-        return 0;
-    }
     if (!S_ISREG(status.st_mode)) {
-        unreadable = "not a regular file";
+        unreadable = WhyNotARegularFile(status.st_mode);
         return 0;
     }
     // A buffer of the file's size, not of the bound: a typical file is a few hundred bytes.

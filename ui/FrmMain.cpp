@@ -404,13 +404,16 @@ void FrmMain::ConnectHandlers() {
             [this](const QString& text) { PathChanged(SPCFile, text, true); });
     connect(txtplayerfile, &QLineEdit::textChanged, this,
             [this](const QString& text) { PathChanged(playerfile, text, false); });
-    connect(txtSPCEXE, &FormLineEdit::FileDropped, this, [this](const std::string& path) {
-        Take(PelmoraEXE, txtSPCEXE, path);
-        Recompose();
-    });
-    connect(txtSPCFile, &FormLineEdit::FileDropped, this, &FrmMain::OpenMusicFile);
-    connect(txtplayerfile, &FormLineEdit::FileDropped, this,
-            [this](const std::string& path) { Take(playerfile, txtplayerfile, path); });
+    // A file dropped on a path box is taken as a pick in its dialog would be.
+    for (const TextField& text : textFields_) {
+        if (text.dialog != nullptr) {
+            connect(text.box, &FormLineEdit::FileDropped, this,
+                    [this, text](const std::string& path) {
+                        Take(*text.dialog, text.box, path);
+                        Recompose();
+                    });
+        }
+    }
     for (FormLineEdit* text : {txtFrequency, txtTimeLimMinutes, txtTimeLimSeconds}) {
         connect(text, &QLineEdit::textChanged, this, &FrmMain::Recompose);
     }

@@ -20,11 +20,6 @@ constexpr int kInterrupted = 130;  // as a shell ends after Ctrl+C
 // Two Ctrl+C this close together end the whole queue rather than one song.
 constexpr long long kDoubleInterruptMs = 1000;
 
-void PrintError(const std::string& line) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "pelmora-loader: %s\n", line.c_str());
-}
-
 void PrintLine(const std::string& line) {
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
@@ -153,6 +148,11 @@ LaunchCommand QueueInATerminal(const std::vector<std::string>& paths, const Song
 }
 
 }  // namespace
+
+void PrintError(const std::string& line) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "pelmora-loader: %s\n", line.c_str());
+}
 
 LoadedSettings SettingsToPlay() {
     return LoadSettings(SettingsFilePath());

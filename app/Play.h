@@ -18,6 +18,10 @@ namespace pelmora {
 
 class QtTerminalLauncher;
 
+// One line of the loader's own on standard error, "pelmora-loader: LINE", after what standard
+// output holds so far.
+void PrintError(const std::string& line);
+
 // The saved settings as the window takes them when it opens.
 LoadedSettings SettingsToPlay();
 

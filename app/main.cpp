@@ -156,7 +156,7 @@ std::unique_ptr<QApplication> ConnectToTheDisplay(int& qtArgc, char* argv[]) {
 // What the user must know about the terminal chosen: one line for a terminal's log, and the
 // "Doh!" box for the user at the desktop.
 void TellAboutTheTerminal(pelmora::MessageBoxService& messages, const std::string& text) {
-    std::fprintf(stderr, "pelmora-loader: %s\n", text.c_str());
+    pelmora::PrintError(text);
     messages.Show(QApplication::activeWindow(), QString::fromStdString(text),
                   QString::fromLatin1(pelmora::kErrorTitle));
 }

@@ -57,12 +57,10 @@ for round in $(seq "$runs"); do
 done
 [[ $(find "$work/unpacked" -type f | wc -l) -eq 81 ]] || { echo "unar did not unpack the set" >&2; exit 1; }
 
-column_median() { awk -v c="$1" '{print $c}' "$work/rounds" | median; }
-ratio() { awk -v n="$1" -v d="$2" '{print $n/$d}' "$work/rounds" | median; }
 echo "A solid RAR set of 80 songs (5.3 MB), $runs alternating rounds"
-printf '%-34s %10.2f ms\n' "--play SET.rsn to its first song" "$(column_median 1)"
-printf '%-34s %10.2f ms\n' "unar unpacking the set" "$(column_median 2)"
-printf '%-34s %10.1f MiB\n' "peak RSS while the whole set plays" "$(awk "BEGIN {print $(column_median 3) / 1024}")"
-printf '%-34s %10.1f MiB\n' "peak RSS of a lone song" "$(awk "BEGIN {print $(column_median 4) / 1024}")"
+printf '%-34s %10.2f ms\n' "--play SET.rsn to its first song" "$(column_median "$work/rounds" 1)"
+printf '%-34s %10.2f ms\n' "unar unpacking the set" "$(column_median "$work/rounds" 2)"
+printf '%-34s %10.1f MiB\n' "peak RSS while the whole set plays" "$(column_median_mib "$work/rounds" 3)"
+printf '%-34s %10.1f MiB\n' "peak RSS of a lone song" "$(column_median_mib "$work/rounds" 4)"
 printf 'first song / unar: %.3f x (goal <= 1.0); set RSS / lone song: %.3f x (goal <= 1.2)\n' \
     "$(ratio 1 2)" "$(ratio 3 4)"

@@ -1,7 +1,7 @@
 # Shared by the start-up benchmarks, sourced after `set -euo pipefail`: a scratch folder
 # removed at the end with every background process in `pids`, a private Xvfb as DISPLAY, the
 # typical settings file a user's desktop would hold, a stand-in Pelmora for the queue
-# benchmarks, and the median of a column of numbers.
+# benchmarks, the median of a column of numbers, and the median of per-round ratios.
 # Usage: source benchlib.sh BUILD_DIR DEFAULT_RUNS (RUNS overrides; at least 21).
 
 build=$1
@@ -40,3 +40,10 @@ SCRIPT
 }
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+# column_median FILE N: the median of column N of a file of figures.
+column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
+# column_median_mib FILE N: the same for a column of kB, in MiB.
+column_median_mib() { awk -v kb="$(column_median "$1" "$2")" 'BEGIN {print kb / 1024}'; }
+# ratio N D: the median over the rounds in $work/rounds of column N over column D, each
+# ratio taken within its round.
+ratio() { awk -v n="$1" -v d="$2" '{print $n/$d}' "$work/rounds" | median; }

@@ -21,14 +21,12 @@ for round in $(seq "$runs"); do
     paste -d' ' "$work/typical" "$work/junk" | tail -n1 >>"$work/rounds"
 done
 
-column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
 # Columns of a round: typical map, frame, kB; junk map, frame, kB.
-ratio() { awk -v n="$1" -v d="$2" '{print $n/$d}' "$work/rounds" | median; }
 
 echo "Start-up with a 100 MB one-line settings file beside a typical one, $runs rounds"
 printf '%-8s %14s %16s\n' file "first frame ms" "peak RSS"
 for name in "${names[@]}"; do
     printf '%-8s %14.2f %12.1f MiB\n' "$name" "$(column_median "$work/$name" 2)" \
-        "$(awk "BEGIN {print $(column_median "$work/$name" 3) / 1024}")"
+        "$(column_median_mib "$work/$name" 3)"
 done
 printf 'junk / typical: first frame %.3f, peak RSS %.3f\n' "$(ratio 5 2)" "$(ratio 6 3)"

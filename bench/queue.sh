@@ -42,14 +42,12 @@ for round in $(seq "$runs"); do
     paste -d' ' "$work/one.figures" "$work/many.figures" | tail -n1 >>"$work/rounds"
 done
 
-column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
-ratio() { awk -v n="$1" -v d="$2" '{print $n/$d}' "$work/rounds" | median; }
 
 echo "A soundtrack folder of 10 000 songs against one song, $runs alternating rounds"
 printf '%-12s %22s %18s\n' folder "--play to first song" "--list peak RSS"
 printf '%-12s %19.2f ms %14.1f MiB\n' "1 song" "$(column_median "$work/one.figures" 1)" \
-    "$(awk "BEGIN {print $(column_median "$work/one.figures" 2) / 1024}")"
+    "$(column_median_mib "$work/one.figures" 2)"
 printf '%-12s %19.2f ms %14.1f MiB\n' "10 000 songs" "$(column_median "$work/many.figures" 1)" \
-    "$(awk "BEGIN {print $(column_median "$work/many.figures" 2) / 1024}")"
+    "$(column_median_mib "$work/many.figures" 2)"
 printf '10 000 / 1: first song %.3f x (goal <= 1.5), --list peak RSS %.3f x (goal <= 1.2)\n' \
     "$(ratio 3 1)" "$(ratio 4 2)"

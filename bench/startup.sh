@@ -21,9 +21,7 @@ for round in $(seq "$runs"); do
     paste -d' ' "$work/a" "$work/b" "$work/loader" | tail -n1 >>"$work/rounds"
 done
 
-column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
 # Columns of a round: a map, frame, kB; b map, frame, kB; loader map, frame, kB.
-ratio() { awk -v n="$1" -v d="$2" '{print $n/$d}' "$work/rounds" | median; }
 
 echo "Start-up beside the floors, $runs alternating rounds under Xvfb"
 echo "(a) bare 408x291 QWidget window with one label; (b) bare QMainWindow, same menus, a label"
@@ -31,7 +29,7 @@ printf '%-8s %12s %14s %16s\n' program "map ms" "first frame ms" "peak RSS"
 for name in "${names[@]}"; do
     printf '%-8s %12.2f %14.2f %12.1f MiB\n' "$name" "$(column_median "$work/$name" 1)" \
         "$(column_median "$work/$name" 2)" \
-        "$(awk "BEGIN {print $(column_median "$work/$name" 3) / 1024}")"
+        "$(column_median_mib "$work/$name" 3)"
 done
 echo
 echo "medians of per-round ratios     map   first frame   peak RSS"

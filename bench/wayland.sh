@@ -32,13 +32,13 @@ sleep 2
 native_kib=$(awk '/VmHWM/ {print $2}' "/proc/$native/status")
 kill "$native"
 
-column() { awk -v c="$2" '{print $c}' "$work/$1" | median; }
-ratio() { paste -d' ' "$work/gnome" "$work/x11" | awk -v c="$1" '{print $c/$(c+3)}' | median; }
+session_ratio() { paste -d' ' "$work/gnome" "$work/x11" | awk -v c="$1" '{print $c/$(c+3)}' | median; }
 
 echo "The loader on a GNOME-like Wayland session against X11, $runs alternating rounds"
 printf '%-22s %14s %12s\n' session "first frame ms" "peak RSS"
-printf '%-22s %14.2f %8.1f MiB\n' "X11" "$(column x11 2)" "$(awk "BEGIN {print $(column x11 3)/1024}")"
-printf '%-22s %14.2f %8.1f MiB\n' "GNOME-like Wayland" "$(column gnome 2)" \
-    "$(awk "BEGIN {print $(column gnome 3)/1024}")"
+printf '%-22s %14.2f %8.1f MiB\n' "X11" "$(column_median "$work/x11" 2)" \
+    "$(column_median_mib "$work/x11" 3)"
+printf '%-22s %14.2f %8.1f MiB\n' "GNOME-like Wayland" "$(column_median "$work/gnome" 2)" \
+    "$(column_median_mib "$work/gnome" 3)"
 printf '%-22s %14s %8.1f MiB\n' "Qt's native choice" "-" "$(awk "BEGIN {print $native_kib/1024}")"
-printf 'GNOME-like / X11: first frame %.3f x, peak RSS %.3f x\n' "$(ratio 2)" "$(ratio 3)"
+printf 'GNOME-like / X11: first frame %.3f x, peak RSS %.3f x\n' "$(session_ratio 2)" "$(session_ratio 3)"

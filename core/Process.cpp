@@ -46,6 +46,15 @@ pid_t WaitForChild(pid_t child, int& status) {
     return ended;
 }
 
+// One read, made again when a signal came first: what a child wrote to a pipe in one write.
+ssize_t ReadOnce(int fd, void* into, std::size_t size) {
+    ssize_t got;
+    do {
+        got = read(fd, into, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
 // ---- The child side of a fork ------------------------------------------------------------
 // Everything from here to the end of the block runs between fork and exec, in a copy of a
 // process that may have had other threads: only async-signal-safe calls (no allocation, no
@@ -138,16 +147,17 @@ void OnEnding(int signal) {
     }
 }
 
-constexpr int kForegroundSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
-struct sigaction gPreviousActions[std::size(kForegroundSignals)];
-
-void Catch(int signal, void (*handler)(int), struct sigaction* previous) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, previous);
-}
+// The signals a foreground run catches, each with its handler.
+constexpr struct {
+    int signal;
+    void (*handler)(int);
+} kForegroundHandlers[] = {
+    {SIGINT, OnInterrupt},
+    {SIGQUIT, OnQuit},
+    {SIGHUP, OnEnding},
+    {SIGTERM, OnEnding},
+};
+struct sigaction gPreviousActions[std::size(kForegroundHandlers)];
 
 }  // namespace
 
@@ -257,10 +267,7 @@ StartResult StartDetached(const ExecPlan& plan) {
     }
     // The write end closes at the program's exec; an errno arrives only when it failed.
     int error = 0;
-    ssize_t got;
-    do {
-        got = read(execError.read.get(), &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = ReadOnce(execError.read.get(), &error, sizeof error);
     if (got == 0) {
         return StartResult::Started;
     }
@@ -285,10 +292,7 @@ std::optional<Watch> StartWatched(const ExecPlan& plan, int watchMs) {
 
 std::optional<WatchReport> EndWatch(Watch& watch) {
     WatchReport report;
-    ssize_t got;
-    do {
-        got = read(watch.report.get(), &report, sizeof report);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = ReadOnce(watch.report.get(), &report, sizeof report);
     watch.report.Reset();
     int status = 0;
     WaitForChild(watch.watcher, status);  // it ends right after its report
@@ -304,15 +308,18 @@ ForegroundSignals::ForegroundSignals() {
     gInterrupts = 0;
     gLastInterrupt = gInterruptBefore = 0;
     gEnding = 0;
-    Catch(SIGINT, OnInterrupt, &gPreviousActions[0]);
-    Catch(SIGQUIT, OnQuit, &gPreviousActions[1]);
-    Catch(SIGHUP, OnEnding, &gPreviousActions[2]);
-    Catch(SIGTERM, OnEnding, &gPreviousActions[3]);
+    for (std::size_t at = 0; at < std::size(kForegroundHandlers); ++at) {
+        struct sigaction action {};
+        action.sa_handler = kForegroundHandlers[at].handler;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(kForegroundHandlers[at].signal, &action, &gPreviousActions[at]);
+    }
 }
 
 ForegroundSignals::~ForegroundSignals() {
-    for (std::size_t at = 0; at < std::size(kForegroundSignals); ++at) {
-        sigaction(kForegroundSignals[at], &gPreviousActions[at], nullptr);
+    for (std::size_t at = 0; at < std::size(kForegroundHandlers); ++at) {
+        sigaction(kForegroundHandlers[at].signal, &gPreviousActions[at], nullptr);
     }
 }
 

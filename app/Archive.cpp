@@ -344,7 +344,7 @@ ArchiveSongs ListArchive(const std::string& path, std::size_t songsBefore) {
             if (!IsSongName(member.name)) {
                 continue;
             }
-            const std::string named = "'" + path + "/" + member.name + "': ";
+            const std::string named = "'" + SongPath({path, member.name}) + "': ";
             if (!member.regular) {
                 listed.problems.push_back(named + "a link, folder or device, passed over");
             } else if (member.encrypted) {

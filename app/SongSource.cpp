@@ -17,7 +17,7 @@ namespace pelmora {
 namespace {
 
 std::string Named(const Song& song) {
-    return "'" + song.file + "/" + song.member + "': ";
+    return "'" + SongPath(song) + "': ";
 }
 
 // A new file of this user's alone in the folder, under the name or, when a song of that name

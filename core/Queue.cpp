@@ -234,6 +234,10 @@ std::string SongName(const Song& song, const std::optional<SpcTag>& tag) {
                          : named;
 }
 
+std::string SongPath(const Song& song) {
+    return song.member.empty() ? song.file : song.file + "/" + song.member;
+}
+
 std::string Place(std::size_t place, std::size_t count) {
     return std::to_string(place) + "/" + std::to_string(count);
 }
@@ -249,7 +253,7 @@ std::string ListLine(std::size_t place, std::size_t count, const LaunchSettings&
     const SpcTag tagged = tag.value_or(SpcTag{});
     return Place(place, count) + "\t" + PelmoraLoaderModule::TimeLimitText(song) + "\t" +
            tagged.title + "\t" + tagged.game + "\t" + tagged.artist + "\t" +
-           Printable(which.member.empty() ? which.file : which.file + "/" + which.member);
+           Printable(SongPath(which));
 }
 
 }  // namespace pelmora

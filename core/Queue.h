@@ -35,6 +35,10 @@ struct Song {
     friend bool operator==(const Song&, const Song&) = default;
 };
 
+// Where a song is, as its lines name it: the file, or the archive and the member's name
+// inside it, "ARCHIVE/MEMBER".
+std::string SongPath(const Song& song);
+
 // The songs an archive holds, in its own order, and a line for each thing not read.
 struct ArchiveSongs {
     std::vector<std::string> members;

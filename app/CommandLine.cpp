@@ -11,9 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Archive.h"
-#include "core/Process.h"
+#include "core/Descriptors.h"
 #include "core/System.h"
+#include "core/Text.h"
+#include "soundtrack/Archives.h"
 #include "ui/Version.h"
 
 namespace pelmora {
@@ -87,7 +88,7 @@ std::string HintForFileLikeOption(const std::vector<std::string>& arguments) {
 }
 
 CommandLine FileError(const std::string& file, const std::string& problem) {
-    return {kUsageError, {}, kProgram + ": '" + file + "': " + problem + "\n", {}};
+    return {kUsageError, {}, kProgram + ": " + NamedProblem(file, problem) + "\n", {}};
 }
 
 bool StartsWithNoCase(const std::string& text, const std::string& lead) {
@@ -139,16 +140,20 @@ CommandLine NamedPath(const std::string& argument, bool foldersToo) {
     if (::stat(path.c_str(), &status) != 0) {
         return FileError(argument, errno == ENOENT ? "no such file" : std::strerror(errno));
     }
-    if (!foldersToo && S_ISREG(status.st_mode) && LibraryArchives().IsArchive(path, true)) {
-        return FileError(argument,
-                         "an archive of songs, which the window does not open; to play "
-                         "them: pelmora-loader --play '" +
-                             argument + "'");
-    }
     const bool folder = foldersToo && S_ISDIR(status.st_mode);
-    if (!S_ISREG(status.st_mode) && !folder) {
-        return FileError(argument,
-                         foldersToo ? "not a regular file or folder" : "not a regular file");
+    if (foldersToo && !S_ISREG(status.st_mode) && !folder) {
+        return FileError(argument, "not a regular file or folder");
+    }
+    switch (foldersToo ? WindowFile::Taken : WhatTheWindowMakesOf(path)) {
+        case WindowFile::NotARegularFile:
+            return FileError(argument, "not a regular file");
+        case WindowFile::AnArchive:
+            return FileError(argument,
+                             "an archive of songs, which the window does not open; to play "
+                             "them: pelmora-loader --play '" +
+                                 argument + "'");
+        case WindowFile::Taken:
+            break;
     }
     const FileDescriptor readable(
         ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (folder ? O_DIRECTORY : 0)));

@@ -3,13 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QEventLoop>
 #include <cstdio>
 #include <cstring>
 
-#include "app/Archive.h"
-#include "app/SongSource.h"
-#include "ui/QtPlatformServices.h"
+#include "core/Text.h"
+#include "soundtrack/Archives.h"
+#include "soundtrack/SongLength.h"
+#include "soundtrack/SongLines.h"
+#include "soundtrack/SongSource.h"
 
 namespace pelmora {
 namespace {
@@ -39,15 +40,6 @@ void TellProblems(const CollectedSongs& collected) {
     }
 }
 
-// The one line for names that stand for no song, when nothing else was said about them.
-std::string NoSongMessage(const std::vector<std::string>& paths) {
-    if (paths.empty()) {
-        return kNoSpcFileMessage;
-    }
-    return paths.size() == 1 ? "'" + paths.front() + "': no song in it"
-                             : "no song in any of the names given";
-}
-
 // The settings with the first song as the music file, for the launch decision; a song of an
 // archive, which is not yet extracted, stands as the archive.
 LaunchSettings WithFirstSong(LaunchSettings settings, const CollectedSongs& collected) {
@@ -59,6 +51,32 @@ LaunchSettings WithFirstSong(LaunchSettings settings, const CollectedSongs& coll
 bool OneSongFile(const CollectedSongs& collected) {
     return collected.songs.size() == 1 && collected.songs.front().member.empty() &&
            collected.problems.empty();
+}
+
+// The status a refusal in a terminal ends with: 2 for no song; 127 for a Pelmora that is
+// not located or cannot be run, as a shell ends for a command it cannot run.
+int RefusalStatus(LaunchVerdict verdict) {
+    return verdict == LaunchVerdict::NoSong ? kNoSong : kCannotRun;
+}
+
+// Whether the refusal is that the names given hold no song, and the lines about what could
+// not be read in them said so already.
+bool ToldAlready(LaunchVerdict verdict, const CollectedSongs& collected) {
+    return verdict == LaunchVerdict::NoSong && !collected.problems.empty();
+}
+
+// Why Pelmora does not start for these songs: F5's message, but for names given that hold
+// no song, the first thing that could not be read in them, or that they hold none.
+std::string WhyNotStarted(LaunchVerdict verdict, const CollectedSongs& collected,
+                          const std::vector<std::string>& paths) {
+    if (verdict != LaunchVerdict::NoSong || paths.empty()) {
+        return VerdictMessage(verdict);
+    }
+    if (ToldAlready(verdict, collected)) {
+        return collected.problems.front();
+    }
+    return paths.size() == 1 ? NamedProblem(paths.front(), "no song in it")
+                             : "no song in any of the names given";
 }
 
 // How a song that failed ended, for its line.
@@ -107,33 +125,12 @@ int PlayQueue(ForegroundSignals& signals, const LaunchSettings& settings,
 }
 
 // Replaces the loader with Pelmora, or says why it cannot.
-int PlayOneSongInPlace(const LaunchSettings& settings) {
-    const PlayHere play = DecidePlayHere(settings, RealSystem());
-    if (!play.run) {
-        PrintError(play.error);
-        return play.exitStatus;
-    }
-    const ExecPlan pelmora(*play.run, ProcessEnvironment());
+int PlayOneSongInPlace(const LaunchCommand& pelmora) {
+    const ExecPlan plan(pelmora, ProcessEnvironment());
     std::fflush(nullptr);
-    const int error = pelmora.Exec();
+    const int error = plan.Exec();
     PrintError(std::string(kPelmoraNotFoundMessage) + " (" + std::strerror(error) + ")");
     return kCannotRun;
-}
-
-// Lets the event loop run until the terminal started here has had its watch; tells whether
-// it failed at once.
-bool TerminalFailedAtOnce(QtTerminalLauncher& terminals) {
-    bool failed = false;
-    if (terminals.Watching()) {
-        QEventLoop watch;
-        QObject::connect(&terminals, &QtTerminalLauncher::WatchEnded, &watch,
-                         [&watch, &failed](bool failedAtOnce) {
-                             failed = failedAtOnce;
-                             watch.quit();
-                         });
-        watch.exec();
-    }
-    return failed;
 }
 
 // The loader itself, run again in a terminal window to play the songs there.
@@ -175,8 +172,7 @@ PlayHere DecidePlayHere(const LaunchSettings& settings, const SystemView& system
     if (decision.verdict == LaunchVerdict::Ready) {
         return {decision.command, 0, {}};
     }
-    const int status = decision.verdict == LaunchVerdict::NoSong ? kNoSong : kCannotRun;
-    return {std::nullopt, status, VerdictMessage(decision.verdict)};
+    return {std::nullopt, RefusalStatus(decision.verdict), VerdictMessage(decision.verdict)};
 }
 
 bool InATerminal() {
@@ -187,26 +183,23 @@ int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::stri
     TellUnreadableSettings(loaded);
     const CollectedSongs collected = SongsToPlay(loaded.settings, paths);
     TellProblems(collected);
-    if (collected.songs.empty()) {
-        if (collected.problems.empty()) {
-            PrintError(NoSongMessage(paths));
+    const LaunchDecision decision =
+        DecideLaunch(WithFirstSong(loaded.settings, collected), RealSystem());
+    if (decision.verdict != LaunchVerdict::Ready) {
+        if (!ToldAlready(decision.verdict, collected)) {
+            PrintError(WhyNotStarted(decision.verdict, collected, paths));
         }
-        return kNoSong;
+        return RefusalStatus(decision.verdict);
     }
-    const LaunchSettings first = WithFirstSong(loaded.settings, collected);
     if (OneSongFile(collected)) {
-        return PlayOneSongInPlace(first);
-    }
-    const PlayHere play = DecidePlayHere(first, RealSystem());
-    if (!play.run) {
-        PrintError(play.error);
-        return play.exitStatus;
+        return PlayOneSongInPlace(*decision.command);
     }
     ForegroundSignals signals;
     int status = 0;
     {
         SongSource source(RealSystem());
-        status = PlayQueue(signals, loaded.settings, play.run->program, collected.songs, source);
+        status =
+            PlayQueue(signals, loaded.settings, decision.command->program, collected.songs, source);
     }  // the songs extracted are gone, however the queue ended
     if (signals.Ending()) {
         signals.EndAsSignalled();
@@ -226,7 +219,7 @@ int ListSongs(const LoadedSettings& loaded, const std::vector<std::string>& path
     }
     TellProblems(collected);
     if (collected.songs.empty() && collected.problems.empty()) {
-        PrintError(NoSongMessage(paths));
+        PrintError(WhyNotStarted(LaunchVerdict::NoSong, collected, paths));
     }
     return collected.songs.empty() || !collected.problems.empty() ? kNoSong : 0;
 }
@@ -234,32 +227,25 @@ int ListSongs(const LoadedSettings& loaded, const std::vector<std::string>& path
 std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,
                                       const std::vector<std::string>& paths,
                                       const DesktopPlayServices& services) {
-    const auto tell = [&services](const std::string& text) {
-        services.messages.Show(nullptr, QString::fromStdString(text),
-                               QString::fromLatin1(kErrorTitle));
-    };
     const CollectedSongs collected = SongsToPlay(settings, paths);
     const LaunchDecision decision =
         DecideLaunch(WithFirstSong(settings, collected), services.system);
     if (decision.verdict != LaunchVerdict::Ready) {
-        const bool told = collected.songs.empty() && !collected.problems.empty();
-        tell(told                      ? collected.problems.front()
-             : collected.songs.empty() ? NoSongMessage(paths)
-                                       : VerdictMessage(decision.verdict));
+        services.tell(WhyNotStarted(decision.verdict, collected, paths));
         return std::nullopt;
     }
     switch (services.consolePrograms.Start(
         OneSongFile(collected) ? *decision.command
                                : QueueInATerminal(paths, collected.songs.front()))) {
         case StartResult::NotFound:
-            tell(kPelmoraNotFoundMessage);
+            services.tell(kPelmoraNotFoundMessage);
             return std::nullopt;
         case StartResult::Failed:
             return 1;
         case StartResult::Started:
             break;
     }
-    return TerminalFailedAtOnce(services.terminals) ? 1 : 0;
+    return services.terminals.AwaitWatches() ? 1 : 0;
 }
 
 }  // namespace pelmora

@@ -4,19 +4,17 @@
 // Every start asks the launch decision, and they differ only in how they tell its answer.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Launching.h"
-#include "core/Queue.h"
 #include "core/Terminal.h"
 #include "settings/SettingsFile.h"
-#include "ui/PlatformServices.h"
+#include "soundtrack/Songs.h"
 
 namespace pelmora {
-
-class QtTerminalLauncher;
 
 // One line of the loader's own on standard error, "pelmora-loader: LINE", after what standard
 // output holds so far.
@@ -55,11 +53,11 @@ int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::stri
 int ListSongs(const LoadedSettings& loaded, const std::vector<std::string>& paths);
 
 // What --play from a desktop works with: the "Doh!" box, the starter of console programs
-// (F5's), the terminal launcher whose short watch it waits for, and the system.
+// (F5's), the terminals it starts them in, whose short watch it waits for, and the system.
 struct DesktopPlayServices {
-    MessageBoxService& messages;
+    std::function<void(const std::string& text)> tell;
     ProgramStarter& consolePrograms;
-    QtTerminalLauncher& terminals;
+    TerminalLauncher& terminals;
     SystemView system;
 };
 

@@ -66,13 +66,16 @@ std::string VerdictMessage(LaunchVerdict verdict) {
 }
 
 StartResult DetachedStarter::Start(const LaunchCommand& command) {
+    if (command.program.find('/') != std::string::npos) {
+        return StartDetached(ExecPlan(command, environment_.Entries()));
+    }
     const std::optional<std::string> program = FindProgram(command.program, system_);
     if (!program) {
         return StartResult::NotFound;
     }
     LaunchCommand found = command;
     found.program = *program;
-    return StartDetached(ExecPlan(found, environment_));
+    return StartDetached(ExecPlan(found, environment_.Entries()));
 }
 
 void RunMainPlayer(LaunchHost& host, ProgramStarter& starter, const SystemView& system) {

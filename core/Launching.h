@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/LaunchSettings.h"
 #include "core/PelmoraLoaderModule.h"
@@ -55,16 +54,17 @@ class ProgramStarter {
 };
 
 // Starts a program directly, in a session of its own, with the environment as it stands at
-// each start (the caller owns it and may change it). A name without "/" is looked up on PATH.
+// each start. A program with a "/" is started as it is, as the launch decision found it; a
+// bare name, the tracker's, is looked up on PATH.
 class DetachedStarter : public ProgramStarter {
   public:
-    DetachedStarter(SystemView system, const std::vector<std::string>& environment)
+    DetachedStarter(SystemView system, const StartedEnvironment& environment)
         : system_(std::move(system)), environment_(environment) {}
     StartResult Start(const LaunchCommand& command) override;
 
   private:
     SystemView system_;
-    const std::vector<std::string>& environment_;
+    const StartedEnvironment& environment_;
 };
 
 // What a launch needs from the window: its values, its "Doh!" box, its pickers and its line.

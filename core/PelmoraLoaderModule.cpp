@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/Text.h"
+
 namespace pelmora::PelmoraLoaderModule {
 namespace {
 
@@ -60,8 +62,7 @@ std::vector<Token> ComposeTokens(const LaunchSettings& settings) {
 
 // "Pelmora - song.spc", after the last "/" of the music path; "Pelmora" without a song.
 std::string WindowTitle(const std::string& musicFilePath) {
-    const std::string_view song =
-        std::string_view(musicFilePath).substr(musicFilePath.find_last_of('/') + 1);
+    const std::string song = BaseName(musicFilePath);
     std::string title = "Pelmora";
     if (!song.empty()) {
         title.append(" - ").append(song);

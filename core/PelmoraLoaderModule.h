@@ -2,22 +2,11 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "core/LaunchCommand.h"
 #include "core/LaunchSettings.h"
 
-namespace pelmora {
-
-// A program and its arguments, each argument one element, for a start without any shell.
-struct LaunchCommand {
-    std::string program;
-    std::vector<std::string> arguments;
-    std::string windowTitle;  // names the window it runs in, where it is given one of its own
-
-    friend bool operator==(const LaunchCommand&, const LaunchCommand&) = default;
-};
-
-namespace PelmoraLoaderModule {
+namespace pelmora::PelmoraLoaderModule {
 
 // The time limit as "-t" takes it: the minutes and seconds as typed, "0" for no minutes and
 // "00" for no seconds, so "0:00" when both are empty.
@@ -30,5 +19,4 @@ std::string BuildCommandLine(const LaunchSettings& settings);
 // its window is named after Pelmora and the song.
 LaunchCommand BuildLaunchCommand(const LaunchSettings& settings);
 
-}  // namespace PelmoraLoaderModule
-}  // namespace pelmora
+}  // namespace pelmora::PelmoraLoaderModule

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "core/System.h"
+
 namespace pelmora {
 namespace {
 
@@ -161,56 +163,6 @@ struct sigaction gPreviousActions[std::size(kForegroundHandlers)];
 
 }  // namespace
 
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        fd_ = other.Release();
-    }
-    return *this;
-}
-
-int FileDescriptor::Release() noexcept {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
-void FileDescriptor::Reset() noexcept {
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
-    }
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-std::string ReadAt(int fd, std::size_t offset, std::size_t most) {
-    std::string bytes(most, '\0');
-    const ssize_t got = pread(fd, bytes.data(), most, static_cast<off_t>(offset));
-    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return bytes;
-}
-
-Pipe MakePipe() {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        return {};
-    }
-    return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
-}
-
 CStringArray::CStringArray(std::vector<std::string> strings) : strings_(std::move(strings)) {
     for (std::string& text : strings_) {
         pointers_.push_back(text.data());
@@ -246,6 +198,10 @@ int ExecPlan::Exec() const noexcept {
         errno = ENOEXEC;
     }
     return errno;
+}
+
+void StartedEnvironment::DropLaunchFeedback() {
+    entries_ = WithoutLaunchFeedback(std::move(entries_));
 }
 
 StartResult StartDetached(const ExecPlan& plan) {

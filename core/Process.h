@@ -1,15 +1,15 @@
-// The one place that forks and execs: owned descriptors, exec's arrays, and the three ways the
-// loader runs a program (detached, detached under a short watch, and in the foreground).
+// The one place that forks and execs: exec's arrays, and the three ways the loader runs a
+// program (detached, detached under a short watch, and in the foreground).
 #pragma once
 
 #include <sys/types.h>
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "core/PelmoraLoaderModule.h"
+#include "core/Descriptors.h"
+#include "core/LaunchCommand.h"
 
 namespace pelmora {
 
@@ -19,41 +19,8 @@ enum class StartResult {
     Failed,    // anything else, such as the system refusing a new process
 };
 
-// A file descriptor that is closed when it goes out of scope.
-class FileDescriptor {
-  public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { Reset(); }
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    int Release() noexcept;
-    void Reset() noexcept;
-
-  private:
-    int fd_ = -1;
-};
-
 // The shell that runs the terminal's hold script, and a script that lacks a "#!" line.
 inline constexpr const char* kShell = "/bin/sh";
-
-// Writes all the bytes, going on after a signal; false when the system refused.
-bool WriteAll(int fd, std::string_view bytes);
-
-// Up to `most` bytes of the file from `offset`, as many as it holds there; none when it
-// cannot be read.
-std::string ReadAt(int fd, std::size_t offset, std::size_t most);
-
-// The two ends of a pipe whose descriptors close on exec; both invalid when none was made.
-struct Pipe {
-    FileDescriptor read, write;
-};
-Pipe MakePipe();
 
 // A list of strings as the null-terminated array of pointers that execve takes.
 class CStringArray {
@@ -80,6 +47,26 @@ class ExecPlan {
   private:
     std::string program_;
     CStringArray arguments_, environment_, asShellScript_;
+};
+
+// The environment that started programs get: the one the loader was started with, which
+// main() keeps before it sets variables for its own start-up. It holds the desktop's launch
+// feedback (DESKTOP_STARTUP_ID, XDG_ACTIVATION_TOKEN) until DropLaunchFeedback: that belongs
+// to the window the desktop started, and a program the window starts must neither end it
+// nor take it over. Every starter reads the one object at each start, so it cannot be copied.
+class StartedEnvironment {
+  public:
+    explicit StartedEnvironment(std::vector<std::string> entries) : entries_(std::move(entries)) {}
+    StartedEnvironment(const StartedEnvironment&) = delete;
+    StartedEnvironment& operator=(const StartedEnvironment&) = delete;
+
+    // From now on, started programs do not get the desktop's launch feedback.
+    void DropLaunchFeedback();
+    // As "NAME=value" entries.
+    const std::vector<std::string>& Entries() const { return entries_; }
+
+  private:
+    std::vector<std::string> entries_;
 };
 
 // Starts the program detached: it runs in a session of its own and belongs to no process of

@@ -7,15 +7,12 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/Text.h"
+
 extern char** environ;
 
 namespace pelmora {
 namespace {
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The kernel's rule for links in sticky folders that others may write to.
 bool MayFollow(const std::string& link) {

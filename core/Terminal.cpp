@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "core/Text.h"
+
 namespace pelmora {
 namespace {
 
@@ -71,10 +73,6 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-std::string FileName(const std::string& path) {
-    return path.substr(path.find_last_of('/') + 1);
-}
-
 const TerminalForm* FormNamed(std::string_view name) {
     for (const TerminalForm& form : kTerminals) {
         if (form.name == name) {
@@ -93,7 +91,7 @@ std::optional<Terminal> UsableTerminal(const std::string& path, const TerminalFo
     if (!real || !system.isExecutableFile(*real)) {
         return std::nullopt;
     }
-    const std::string name = FileName(*real);
+    const std::string name = BaseName(*real);
     const TerminalForm* known = FormNamed(name);
     const TerminalForm& form = known != nullptr ? *known : foundAs;
     Terminal terminal{path, name, std::string(form.titleOption), {}, form.rereadsCommand};
@@ -252,7 +250,7 @@ bool IsOneShellWord(const std::string& text) {
 
 std::string TerminalFailedMessage(const Terminal& terminal, int waitStatus) {
     std::string named = terminal.name;
-    if (FileName(terminal.program) != terminal.name) {
+    if (BaseName(terminal.program) != terminal.name) {
         named += " (started as " + terminal.program + ")";
     }
     const std::string how =

@@ -72,6 +72,9 @@ class TerminalLauncher {
     virtual ~TerminalLauncher() = default;
     virtual StartResult StartTerminal(const Terminal& terminal, const LaunchCommand& command,
                                       const std::string& scriptFolder) = 0;
+    // Waits until every terminal started here has had its watch; whether one of them failed
+    // at once (and was told).
+    virtual bool AwaitWatches() = 0;
 };
 
 // Starts a console program in a terminal window, or directly when there is no terminal. The

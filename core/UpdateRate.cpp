@@ -4,12 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Text.h"
+
 namespace pelmora {
 namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::size_t SkipDigits(std::string_view text, std::size_t at) {
     while (at < text.size() && IsDigit(text[at])) {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "core/Process.h"
+#include "core/Descriptors.h"
 #include "core/System.h"
 #include "settings/SettingsFile.h"
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/Archive.h"
-#include "app/SongSource.h"
+#include "soundtrack/Archives.h"
+#include "soundtrack/SongSource.h"
 #include "support/Files.h"
 #include "support/RarWriter.h"
 #include "support/ScratchFolder.h"

@@ -831,6 +831,16 @@ void FrmMainTest::droppedFilesBecomePaths() {
     QCOMPARE(consolePrograms_->started.size(), 1u);
     QCOMPARE(consolePrograms_->started[0].program, latin1);
     QCOMPARE(consolePrograms_->started[0].arguments.back(), latin1);
+
+    // A folder or an archive of songs is a set, never the music file, wherever it is dropped.
+    testing_support::Spit(folder_.filePath(QStringLiteral("set.bin")).toStdString(),
+                          std::string("Rar!\x1a\x07\x00", 7));
+    for (const QString& set : {folder_.path(), folder_.filePath(QStringLiteral("set.bin"))}) {
+        mime.setUrls({QUrl::fromLocalFile(set)});
+        QVERIFY(!drop(&window));
+        drop(Text("txtSPCFile"));
+        QCOMPARE(window.CurrentSettings().musicFilePath, latin1);
+    }
 }
 
 // ---- Pickers and About ----

@@ -103,7 +103,7 @@ TEST_F(ProcessTest, TheProgramGetsTheGivenEnvironmentOnly) {
 TEST_F(ProcessTest, ProgramFilesThatCannotRunAreNotFound) {
     Spit(folder / "plain.txt", "not a program");
     const std::string notExecutable = folder / "plain.txt";
-    const std::vector<std::string> environment = ProcessEnvironment();
+    const StartedEnvironment environment(ProcessEnvironment());
     DetachedStarter starter(RealSystem(), environment);
     for (const std::string& program : {(folder / "absent").string(), notExecutable, folder.string(),
                                        std::string(), std::string("pelmora-no-such-program")}) {

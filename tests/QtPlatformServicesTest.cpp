@@ -66,7 +66,7 @@ class QtPlatformServicesTest : public QObject {
         QFETCH(int, waitStatus);
         QStringList log;
         testing_fakes::FakeMessageBox messages(log);
-        const std::vector<std::string> environment = ProcessEnvironment();
+        const StartedEnvironment environment(ProcessEnvironment());
         QtTerminalLauncher launcher(messages, environment);
         QSignalSpy ended(&launcher, &QtTerminalLauncher::WatchEnded);
         const Terminal terminal{"/bin/sh", "sh", "", {}};

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "core/SpcTag.h"
+#include "soundtrack/SpcTag.h"
 #include "support/Files.h"
 #include "support/SpcFiles.h"
 
@@ -119,13 +119,6 @@ TEST(SpcTagTest, ReadsAFileItsHeaderAndExtendedChunkOnly) {
     std::filesystem::remove(file);
     EXPECT_FALSE(ReadSpcTag(file));
     EXPECT_FALSE(ReadSpcTag(folder));
-}
-
-TEST(MinutesAndSecondsTest, SecondsAlwaysTwoDigits) {
-    EXPECT_EQ(MinutesAndSeconds(0), "0:00");
-    EXPECT_EQ(MinutesAndSeconds(105), "1:45");
-    EXPECT_EQ(MinutesAndSeconds(180), "3:00");
-    EXPECT_EQ(MinutesAndSeconds(6001), "100:01");
 }
 
 }  // namespace

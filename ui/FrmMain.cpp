@@ -20,6 +20,7 @@
 
 #include "core/PelmoraLoaderModule.h"
 #include "core/UpdateRate.h"
+#include "soundtrack/Archives.h"
 #include "ui/AboutBox.h"
 #include "ui/FormControls.h"
 #include "ui/resources/pelmora-16.xpm"
@@ -82,6 +83,13 @@ Qt::CheckState ToQt(CheckState state) {
 QString ShownCommandLine(const std::string& line) {
     constexpr std::size_t kMostVisible = 4096;
     return Text(line.size() <= kMostVisible ? line : line.substr(0, kMostVisible));
+}
+
+// The local file a drag carries, when the window takes it as its music file: no folder and
+// no archive of songs.
+std::optional<std::string> DroppedMusicFile(const QMimeData* mime) {
+    std::optional<std::string> file = DroppedLocalFile(mime);
+    return file && WhatTheWindowMakesOf(*file) == WindowFile::Taken ? file : std::nullopt;
 }
 
 const char* const kSpcFilter =
@@ -404,13 +412,17 @@ void FrmMain::ConnectHandlers() {
             [this](const QString& text) { PathChanged(SPCFile, text, true); });
     connect(txtplayerfile, &QLineEdit::textChanged, this,
             [this](const QString& text) { PathChanged(playerfile, text, false); });
-    // A file dropped on a path box is taken as a pick in its dialog would be.
+    // A file dropped on a path box is taken as a pick in its dialog would be; the music
+    // file's box takes no folder or archive of songs.
     for (const TextField& text : textFields_) {
         if (text.dialog != nullptr) {
             connect(text.box, &FormLineEdit::FileDropped, this,
                     [this, text](const std::string& path) {
-                        Take(*text.dialog, text.box, path);
-                        Recompose();
+                        if (text.dialog != &SPCFile ||
+                            WhatTheWindowMakesOf(path) == WindowFile::Taken) {
+                            Take(*text.dialog, text.box, path);
+                            Recompose();
+                        }
                     });
         }
     }
@@ -455,15 +467,16 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// A local file dropped anywhere but on a path box becomes the music file.
+// A local file dropped anywhere but on a path box becomes the music file, when the window
+// takes it as one.
 void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedLocalFile(event->mimeData())) {
+    if (DroppedMusicFile(event->mimeData())) {
         event->acceptProposedAction();
     }
 }
 
 void FrmMain::dropEvent(QDropEvent* event) {
-    if (const std::optional<std::string> file = DroppedLocalFile(event->mimeData())) {
+    if (const std::optional<std::string> file = DroppedMusicFile(event->mimeData())) {
         OpenMusicFile(*file);
         event->acceptProposedAction();
     }

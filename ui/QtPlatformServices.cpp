@@ -1,6 +1,7 @@
 #include "ui/QtPlatformServices.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -56,13 +57,14 @@ std::optional<QString> QtFilePicker::OpenFile(QWidget* parent, const FileDialog&
 }
 
 QtTerminalLauncher::QtTerminalLauncher(MessageBoxService& messages,
-                                       const std::vector<std::string>& environment)
+                                       const StartedEnvironment& environment)
     : messages_(messages), environment_(environment) {}
 
 StartResult QtTerminalLauncher::StartTerminal(const Terminal& terminal,
                                               const LaunchCommand& command,
                                               const std::string& scriptFolder) {
-    std::optional<Watch> watch = StartWatched(ExecPlan(command, environment_), kTerminalWatchMs);
+    std::optional<Watch> watch =
+        StartWatched(ExecPlan(command, environment_.Entries()), kTerminalWatchMs);
     if (!watch) {
         RemoveScriptFolder(scriptFolder);
         return StartResult::Failed;
@@ -90,7 +92,21 @@ void QtTerminalLauncher::TakeReport(const Terminal& terminal, Watch& watch,
                        QString::fromLatin1(kErrorTitle));
     }
     --watching_;
+    anyFailedAtOnce_ = anyFailedAtOnce_ || failed;
     Q_EMIT WatchEnded(failed);
+}
+
+bool QtTerminalLauncher::AwaitWatches() {
+    if (Watching()) {
+        QEventLoop waiting;
+        connect(this, &QtTerminalLauncher::WatchEnded, &waiting, [this, &waiting] {
+            if (!Watching()) {
+                waiting.quit();
+            }
+        });
+        waiting.exec();
+    }
+    return anyFailedAtOnce_;
 }
 
 }  // namespace pelmora

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/Launching.h"
 #include "core/Terminal.h"
@@ -36,10 +35,12 @@ class QtTerminalLauncher : public QObject, public TerminalLauncher {
   public:
     static constexpr int kTerminalWatchMs = 1500;
 
-    // Terminals get the environment as it stands at each start; the caller owns it.
-    QtTerminalLauncher(MessageBoxService& messages, const std::vector<std::string>& environment);
+    // Terminals get the environment as it stands at each start.
+    QtTerminalLauncher(MessageBoxService& messages, const StartedEnvironment& environment);
     StartResult StartTerminal(const Terminal& terminal, const LaunchCommand& command,
                               const std::string& scriptFolder) override;
+    // Lets the event loop run until the watches are over.
+    bool AwaitWatches() override;
     // Whether a terminal started here is still being watched.
     bool Watching() const { return watching_ > 0; }
 
@@ -51,8 +52,9 @@ class QtTerminalLauncher : public QObject, public TerminalLauncher {
     void TakeReport(const Terminal& terminal, Watch& watch, const std::string& scriptFolder);
 
     MessageBoxService& messages_;
-    const std::vector<std::string>& environment_;
+    const StartedEnvironment& environment_;
     int watching_ = 0;
+    bool anyFailedAtOnce_ = false;
 };
 
 // The "|" filter pairs in Qt's form: "description (pattern pattern)". "*.*" lists every file.

@@ -29,8 +29,10 @@ class FakeTerminalLauncher : public TerminalLauncher {
         scriptFolders.push_back(scriptFolder);
         return result;
     }
+    bool AwaitWatches() override { return failedAtOnce; }
 
     StartResult result = StartResult::Started;
+    bool failedAtOnce = false;
     std::vector<Terminal> terminals;
     std::vector<LaunchCommand> started;
     std::vector<std::string> scriptFolders;

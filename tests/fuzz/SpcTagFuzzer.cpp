@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/SpcTag.h"
+#include "soundtrack/SpcTag.h"
 
 namespace {
 

@@ -82,6 +82,24 @@ key ctrl+q
 wait_for 10 loader_ended || fail "Ctrl+Q did not end the loader"
 ok "a missing Pelmora is told, opens no terminal, and leads to the window holding FILE"
 
+# ---- A set whose Pelmora cannot start: "Doh!", then the window with the saved song ----
+python3 -c "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').writestr('1.spc', 'x')" \
+    "$work/My Songs/Some Game.zip"
+settings_file "$work/set" "$work/absent/pelmora" "$work/My Songs/saved.spc" ""
+for set in "$work/My Songs/Some Game.zip" "$work/My Songs"; do
+    play_from_desktop "$work/set" "$set"
+    doh=$(doh_box) || fail "no \"Doh!\" for a set whose Pelmora is missing"
+    answer_doh "$doh"
+    focus_loader_window
+    key ctrl+s
+    sleep 0.5
+    grep -qF "$work/My Songs/saved.spc" "$work/set/pelmoral.cfg" ||
+        fail "the window took $set as its music file: $(sed -n 2p "$work/set/pelmoral.cfg")"
+    key ctrl+q
+    wait_for 10 loader_ended || fail "Ctrl+Q did not end the loader"
+done
+ok "a set whose Pelmora cannot start is told, and the window opens with the saved song, not the set"
+
 # ---- No song at all: F5's message, then the window ----
 settings_file "$work/nosong" "$work/Player Dir/player" "" ""
 play_from_desktop "$work/nosong"

@@ -232,4 +232,20 @@ err=$(env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$loader" "$work/Some Game.r
     fail "the window given a set: status $status, $err"
 ok "a set cut short plays what it can and says so; junk is one line and 2; the window points to --play"
 
+# ---- The archive module, loaded the first time an archive is read ----
+mkdir -p "$work/bare/bin" "$work/bare/lib/pelmora-loader"
+cp "$loader" "$work/bare/bin/pelmora-loader"
+for module in absent broken; do
+    status=0
+    err=$(env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$work/bare/bin/pelmora-loader" \
+        --list "$work/Some Game.rsn" "$set_folder/2 Map.spc" 2>&1 >"$work/list.out") || status=$?
+    [[ $status -eq 2 && $(grep -c . <<<"$err") -eq 1 &&
+        $err == "pelmora-loader: '$work/Some Game.rsn': the loader's archive module could not be loaded ("*"archive-decoders.so"* ]] ||
+        fail "a $module module: status $status, $err"
+    [[ $(cut -f6 "$work/list.out") == "$set_folder/2 Map.spc" ]] ||
+        fail "a $module module kept the plain song from the list: $(cat "$work/list.out")"
+    echo "not a shared object" >"$work/bare/lib/pelmora-loader/archive-decoders.so"
+done
+ok "without its archive module, or with a broken one, an archive is one line and 2, and plain songs still list"
+
 finish

@@ -37,7 +37,4 @@ std::optional<SpcTag> ParseSpcFile(std::string_view file);
 // The tag of the SPC file at this path, reading the header and the extended chunk only.
 std::optional<SpcTag> ReadSpcTag(const std::string& path);
 
-// Seconds as "M:SS": minutes with as many digits as needed, seconds with two.
-std::string MinutesAndSeconds(int seconds);
-
 }  // namespace pelmora

@@ -5,15 +5,15 @@
 // was killed is removed by the next run that makes one, once that run's process is gone.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "app/Archive.h"
-#include "core/Queue.h"
-#include "core/SpcTag.h"
 #include "core/System.h"
+#include "soundtrack/ArchiveLimits.h"
+#include "soundtrack/Archives.h"
+#include "soundtrack/Songs.h"
+#include "soundtrack/SpcTag.h"
 
 namespace pelmora {
 
@@ -49,7 +49,7 @@ class SongSource {
     SystemView system_;
     std::unique_ptr<ArchiveReader> reader_;
     std::optional<std::string> folder_;
-    std::uint64_t extracted_ = 0;
+    ArchiveLimits limits_;
 };
 
 // Removes the run folders in `base` whose run's process is gone: folders of this user's

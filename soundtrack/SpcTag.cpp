@@ -1,6 +1,5 @@
-#include "core/SpcTag.h"
+#include "soundtrack/SpcTag.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +7,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "core/Process.h"
+#include "core/Descriptors.h"
+#include "core/Text.h"
 
 namespace pelmora {
 namespace {
@@ -38,18 +38,6 @@ unsigned char Byte(std::string_view bytes, std::size_t at) {
     return static_cast<unsigned char>(bytes[at]);
 }
 
-std::uint32_t LittleEndian(std::string_view bytes, std::size_t at, std::size_t count) {
-    std::uint32_t value = 0;
-    for (std::size_t i = count; i-- > 0;) {
-        value = (value << 8) | Byte(bytes, at + i);
-    }
-    return value;
-}
-
-bool IsDigit(unsigned char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The ID666 flag says only whether there is a tag, not which of its two forms holds it, so
 // the form is told by content, as established readers do. In the text form the length and
 // fade (0xA9 to 0xAF) are ASCII digits padded with NULs, and 0xB0 is the fade's last digit
@@ -59,7 +47,7 @@ bool IsDigit(unsigned char c) {
 // artist's place, which the letter at 0xB0 tells.
 bool IsBinaryForm(std::string_view header) {
     for (std::size_t at = kLength; at < kBinaryArtist; ++at) {
-        if (Byte(header, at) != 0 && !IsDigit(Byte(header, at))) {
+        if (header[at] != '\0' && !IsDigit(header[at])) {
             return true;
         }
     }
@@ -146,7 +134,7 @@ std::string TagText(std::string_view field) {
 std::int64_t TextNumber(std::string_view field) {
     std::int64_t value = 0;
     for (const char c : field.substr(0, field.find('\0'))) {
-        if (!IsDigit(static_cast<unsigned char>(c))) {
+        if (!IsDigit(c)) {
             return 0;
         }
         value = value * 10 + (c - '0');
@@ -163,10 +151,11 @@ std::optional<int> WholeSeconds(std::int64_t amount, std::int64_t perSecond) {
 
 // The play time of an ID666 tag: its length in seconds, then its fade in milliseconds.
 std::optional<int> Id666PlaySeconds(std::string_view header, bool binary) {
-    const std::int64_t seconds =
-        binary ? LittleEndian(header, kLength, 3) : TextNumber(header.substr(kLength, 3));
-    const std::int64_t fadeMs =
-        binary ? LittleEndian(header, kFade, 4) : TextNumber(header.substr(kFade, 5));
+    const std::int64_t seconds = binary
+                                     ? static_cast<std::int64_t>(LittleEndian(header, kLength, 3))
+                                     : TextNumber(header.substr(kLength, 3));
+    const std::int64_t fadeMs = binary ? static_cast<std::int64_t>(LittleEndian(header, kFade, 4))
+                                       : TextNumber(header.substr(kFade, 5));
     return seconds == 0 ? std::nullopt : WholeSeconds(seconds * 1000 + fadeMs, 1000);
 }
 
@@ -183,7 +172,7 @@ void ApplyExtendedTag(std::string_view chunk, SpcTag& tag) {
     bool timed = false;
     for (std::size_t at = 0; at + 4 <= items.size();) {
         const unsigned char id = Byte(items, at), type = Byte(items, at + 1);
-        const std::uint32_t size = LittleEndian(items, at + 2, 2);
+        const auto size = static_cast<std::uint32_t>(LittleEndian(items, at + 2, 2));
         const std::size_t dataSize = type == 0 ? 0 : size;
         if (at + 4 + dataSize > items.size()) {
             break;
@@ -254,7 +243,7 @@ std::optional<SpcTag> ParseSpcFile(std::string_view file) {
 }
 
 std::optional<SpcTag> ReadSpcTag(const std::string& path) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const FileDescriptor fd = OpenToRead(path);
     struct stat status {};
     if (!fd || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
@@ -267,11 +256,6 @@ std::optional<SpcTag> ReadSpcTag(const std::string& path) {
                      std::min(size - kExtendedTagOffset, 8 + kMostExtendedTagBytes))
             : std::string();
     return ParseSpcTag(header, extended);
-}
-
-std::string MinutesAndSeconds(int seconds) {
-    const int rest = seconds % 60;
-    return std::to_string(seconds / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
 }
 
 }  // namespace pelmora

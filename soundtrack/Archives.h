@@ -4,26 +4,34 @@
 // an archive's names ever becomes a path here.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 
-#include "core/Queue.h"
+#include "soundtrack/ArchiveLimits.h"
+#include "soundtrack/Songs.h"
 
 namespace pelmora {
 
-// Bounds that no archive, however made, can pass: an SPC file is 66 KiB and a savestate a few
-// hundred, so a member larger than this is no song; and what one run extracts in all.
-inline constexpr std::uint64_t kMostMemberBytes = 16u << 20;
-inline constexpr std::uint64_t kMostExtractedBytes = 256u << 20;
-inline constexpr std::size_t kMostArchivedSongs = 10000;
-
 // Whether the name is that of an archive the loader reads: .rsn, .rar, .7z or .zip, any case.
 bool IsArchiveName(std::string_view name);
+
+// Whether the file's first bytes are those of an archive the loader reads.
+bool HoldsAnArchive(const std::string& path);
+
+// What the loader's window makes of a file given to it as its music file.
+enum class WindowFile {
+    Taken,
+    NotARegularFile,  // a folder among others: a set of songs, or no song at all
+    AnArchive,        // of songs, by its name or its first bytes: a set, never a music file
+};
+
+// The one rule of which files the loader's window takes as its music file, from the command
+// line, a drop, or --play that could not start: a regular file that is no archive of songs,
+// or a name that is no file yet, which the user may still set right.
+WindowFile WhatTheWindowMakesOf(const std::string& path);
 
 // The songs an archive holds: its regular members named like songs, at any depth, in the
 // archive's order, and a line for each thing that was not read: the archive itself (junk,
@@ -55,11 +63,11 @@ class ArchiveReader {
     // returning false. Gives why the member could not be read whole, or "" when it was.
     std::string Read(const std::string& member, const std::function<bool(std::string_view)>& sink);
 
-    class Format;  // the library that reads this archive
+    class Members;  // the archive's members, as its library and the loader read them
 
   private:
     std::string path_;
-    std::unique_ptr<Format> format_;
+    std::unique_ptr<Members> members_;
     std::unordered_set<std::string> passed_;  // the members read past since it was opened
 };
 

@@ -1,6 +1,5 @@
-#include "app/SongSource.h"
+#include "soundtrack/SongSource.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,15 +9,14 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
-#include "core/Process.h"
+#include "core/Descriptors.h"
+#include "core/Text.h"
+#include "soundtrack/Folder.h"
 
 namespace pelmora {
 namespace {
-
-std::string Named(const Song& song) {
-    return "'" + SongPath(song) + "': ";
-}
 
 // A new file of this user's alone in the folder, under the name or, when a song of that name
 // is there already, under "2-name", "3-name" and so on. Never through a link.
@@ -57,17 +55,16 @@ std::optional<SpcTag> SongSource::Tag(const Song& song) {
     if (song.member.empty()) {
         return ReadSpcTag(song.file);
     }
-    std::string bytes;
-    bool tooLarge = false;
-    const std::string problem =
-        ReaderFor(song.file).Read(song.member, [&bytes, &tooLarge](std::string_view chunk) {
-            tooLarge = bytes.size() + chunk.size() > kMostMemberBytes;
-            if (!tooLarge) {
-                bytes.append(chunk);
-            }
-            return !tooLarge;
-        });
-    return problem.empty() && !tooLarge ? ParseSpcFile(bytes) : std::nullopt;
+    std::string bytes, stopped;
+    ArchiveLimits limits;
+    const std::string problem = ReaderFor(song.file).Read(song.member, [&](std::string_view chunk) {
+        stopped = limits.Count(bytes.size(), chunk.size());
+        if (stopped.empty()) {
+            bytes.append(chunk);
+        }
+        return stopped.empty();
+    });
+    return problem.empty() && stopped.empty() ? ParseSpcFile(bytes) : std::nullopt;
 }
 
 std::optional<std::string> SongSource::FileToPlay(const Song& song, std::string& problem) {
@@ -99,8 +96,8 @@ std::optional<std::string> SongSource::MakeFolder() {
 }
 
 std::optional<std::string> SongSource::Extract(const Song& song, std::string& problem) {
-    if (extracted_ >= kMostExtractedBytes) {
-        problem = Named(song) + "passed over: extraction stopped at 256 MiB in all";
+    if (const std::string spent = limits_.BeforeMember(); !spent.empty()) {
+        problem = NamedProblem(SongPath(song), spent);
         return std::nullopt;
     }
     if (!folder_) {
@@ -110,56 +107,50 @@ std::optional<std::string> SongSource::Extract(const Song& song, std::string& pr
         folder_ ? ::open(folder_->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     std::string name;
     const FileDescriptor file =
-        folder ? CreateUniqueIn(folder.get(), BaseName(song.member), name) : FileDescriptor();
+        folder ? CreateUniqueIn(folder.get(), BaseName(song.member, "/\\"), name)
+               : FileDescriptor();
     if (!file) {
-        problem = Named(song) + "no private folder could take it (" + std::strerror(errno) + ")";
+        problem = NamedProblem(SongPath(song), std::string("no private folder could take it (") +
+                                                   std::strerror(errno) + ")");
         return std::nullopt;
     }
     // The sizes are checked as the bytes come, whatever the archive declares.
     std::uint64_t written = 0;
     std::string stopped;
     const std::string failure = ReaderFor(song.file).Read(song.member, [&](std::string_view chunk) {
-        if (written + chunk.size() > kMostMemberBytes) {
-            stopped = "larger than 16 MiB, passed over";
-        } else if (extracted_ + written + chunk.size() > kMostExtractedBytes) {
-            stopped = "passed over: extraction stopped at 256 MiB in all";
-            extracted_ = kMostExtractedBytes;
-        } else if (!WriteAll(file.get(), chunk)) {
+        stopped = limits_.Count(written, chunk.size());
+        if (stopped.empty() && !WriteAll(file.get(), chunk)) {
             stopped = std::strerror(errno);
-        } else {
-            written += chunk.size();
         }
+        written += chunk.size();
         return stopped.empty();
     });
-    extracted_ = std::min(extracted_ + written, kMostExtractedBytes);
     if (!failure.empty() || !stopped.empty()) {
         ::unlinkat(folder.get(), name.c_str(), 0);
-        problem = Named(song) + (failure.empty() ? stopped : failure);
+        problem = NamedProblem(SongPath(song), failure.empty() ? stopped : failure);
         return std::nullopt;
     }
     return *folder_ + "/" + name;
 }
 
 void RemoveLeftOverRunFolders(const std::string& base) {
-    DIR* listing = ::opendir(base.c_str());
-    if (listing == nullptr) {
-        return;
-    }
     const std::string_view prefix = kRunFolderPrefix;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
+    std::vector<std::string> leftOver;
+    ForEachEntry(base, [&](int folder, const dirent& entry) {
+        const std::string_view name = entry.d_name;
         const std::size_t idEnd = name.find('.', prefix.size());
         struct stat status {};
-        if (!name.starts_with(prefix) || idEnd == std::string_view::npos ||
-            ::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
-            !ProcessIsGone(name.substr(prefix.size(), idEnd - prefix.size()))) {
-            continue;
+        if (name.starts_with(prefix) && idEnd != std::string_view::npos &&
+            ::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+            ProcessIsGone(name.substr(prefix.size(), idEnd - prefix.size()))) {
+            leftOver.emplace_back(name);
         }
+    });
+    for (const std::string& folder : leftOver) {
         std::error_code ignored;
-        std::filesystem::remove_all(base + "/" + entry->d_name, ignored);
+        std::filesystem::remove_all(base + "/" + folder, ignored);
     }
-    ::closedir(listing);
 }
 
 }  // namespace pelmora

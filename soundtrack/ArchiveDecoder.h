@@ -1,0 +1,45 @@
+// The one interface to the libraries that decode archives. They live in a module of the
+// program's own, loaded the first time an archive is read (ArchiveModule.h), so that the
+// window and the playing of plain songs map none of them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pelmora {
+
+// One member's header, as the library that reads the archive tells it.
+struct ArchiveMember {
+    std::string name;
+    std::uint64_t size = 0;    // as declared; 0 when the archive does not say
+    std::uint64_t offset = 0;  // where its header starts in the file, where the library says
+    bool regular = true;       // no link, folder or device
+    bool encrypted = false;
+};
+
+// One archive read forward by a library: the members' headers one after another, and the
+// bytes of the member whose header was read last.
+class ArchiveDecoder {
+  public:
+    virtual ~ArchiveDecoder() = default;
+    // The next member; false at the end, with `problem` set when the library knows that the
+    // end is no clean one.
+    virtual bool Next(ArchiveMember& member, std::string& problem) = 0;
+    // The current member's bytes to the sink until it returns false; why they could not all
+    // be decoded, or "".
+    virtual std::string ReadData(const std::function<bool(std::string_view)>& sink) = 0;
+};
+
+// The libraries, each for the formats it reads whole: libunarr for RAR 1.5 to 4, solid too;
+// libarchive for 7z, zip and RAR 5.
+enum class ArchiveLibrary { Unarr, Libarchive };
+
+// What the module exports under kOpenDecoderSymbol: the archive opened with the library, to
+// be deleted by the caller; null, with why in `problem`, when it cannot be opened.
+using OpenDecoderFunction = ArchiveDecoder* (*)(const char* path, ArchiveLibrary library,
+                                                std::string* problem);
+inline constexpr const char* kOpenDecoderSymbol = "pelmora_open_archive_decoder";
+
+}  // namespace pelmora

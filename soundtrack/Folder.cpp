@@ -1,0 +1,37 @@
+#include "soundtrack/Folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pelmora {
+
+std::error_code ForEachEntry(const std::string& folder,
+                             const std::function<void(int folder, const dirent& entry)>& each) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return {errno, std::generic_category()};
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            each(::dirfd(listing), *entry);
+        }
+    }
+    ::closedir(listing);
+    return {};
+}
+
+bool IsRegularFileIn(int folder, const dirent& entry) {
+    if (entry.d_type == DT_REG) {
+        return true;
+    }
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+        return false;
+    }
+    struct stat status {};
+    return ::fstatat(folder, entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace pelmora

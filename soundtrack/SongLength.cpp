@@ -1,0 +1,24 @@
+#include "soundtrack/SongLength.h"
+
+namespace pelmora {
+
+std::string MinutesAndSeconds(int seconds) {
+    const int rest = seconds % 60;
+    return std::to_string(seconds / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
+LaunchSettings SongSettings(const LaunchSettings& settings, const std::string& songPath,
+                            const std::optional<SpcTag>& tag) {
+    LaunchSettings song = settings;
+    song.musicFilePath = songPath;
+    if (song.timeLimitMinutes.empty() && song.timeLimitSeconds.empty()) {
+        const int seconds = tag && tag->playSeconds ? *tag->playSeconds : kUntaggedSeconds;
+        const std::string length = MinutesAndSeconds(seconds);
+        const std::size_t colon = length.find(':');
+        song.timeLimitMinutes = length.substr(0, colon);
+        song.timeLimitSeconds = length.substr(colon + 1);
+    }
+    return song;
+}
+
+}  // namespace pelmora

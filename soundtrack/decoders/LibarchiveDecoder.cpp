@@ -1,0 +1,81 @@
+// 7z, zip and RAR 5 with libarchive, read forward as a stream.
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+
+#include "soundtrack/decoders/Decoders.h"
+
+namespace pelmora {
+namespace {
+
+class LibarchiveDecoder : public ArchiveDecoder {
+  public:
+    explicit LibarchiveDecoder(archive* opened) : archive_(opened) {}
+    ~LibarchiveDecoder() override { archive_read_free(archive_); }
+    LibarchiveDecoder(const LibarchiveDecoder&) = delete;
+    LibarchiveDecoder& operator=(const LibarchiveDecoder&) = delete;
+
+    bool Next(ArchiveMember& member, std::string& problem) override {
+        archive_entry* entry = nullptr;
+        const int result = archive_read_next_header(archive_, &entry);
+        if (result == ARCHIVE_EOF) {
+            return false;
+        }
+        if (result < ARCHIVE_WARN) {
+            problem = Reason(archive_);
+            return false;
+        }
+        const char* utf8 = archive_entry_pathname_utf8(entry);
+        const char* name = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
+        member.name = name != nullptr ? name : "";
+        member.size =
+            archive_entry_size_is_set(entry) != 0
+                ? static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0))
+                : 0;
+        member.offset = 0;
+        member.regular = archive_entry_filetype(entry) == AE_IFREG &&
+                         archive_entry_hardlink(entry) == nullptr &&
+                         archive_entry_symlink(entry) == nullptr;
+        member.encrypted = archive_entry_is_encrypted(entry) != 0;
+        return true;
+    }
+
+    std::string ReadData(const std::function<bool(std::string_view)>& sink) override {
+        std::string buffer(kChunk, '\0');
+        for (;;) {
+            const la_ssize_t got = archive_read_data(archive_, buffer.data(), buffer.size());
+            if (got < 0) {
+                return Reason(archive_);
+            }
+            if (got == 0 || !sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+                return {};
+            }
+        }
+    }
+
+    static std::string Reason(archive* archive) {
+        const char* reason = archive_error_string(archive);
+        return reason != nullptr ? reason : "damaged or cut short";
+    }
+
+  private:
+    archive* archive_;
+};
+
+}  // namespace
+
+std::unique_ptr<ArchiveDecoder> OpenWithLibarchive(const std::string& path, std::string& problem) {
+    archive* opened = archive_read_new();
+    archive_read_support_format_7zip(opened);
+    archive_read_support_format_zip(opened);
+    archive_read_support_format_rar5(opened);
+    if (archive_read_open_filename(opened, path.c_str(), kChunk) != ARCHIVE_OK) {
+        problem = LibarchiveDecoder::Reason(opened);
+        archive_read_free(opened);
+        return nullptr;
+    }
+    return std::make_unique<LibarchiveDecoder>(opened);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,87 @@
+// RAR 1.5 to 4 with libunarr, which reads solid archives whole: it decodes a solid archive on
+// from its start as far as a member asked for needs.
+#include <unarr.h>
+
+#include <algorithm>
+
+#include "core/Descriptors.h"
+#include "soundtrack/decoders/Decoders.h"
+
+namespace pelmora {
+namespace {
+
+// libunarr writes its own notes on what it meets ("Invalid header checksum", and the like) to
+// standard error; the loader tells what matters in its own one line, so they are dropped
+// while libunarr works.
+using Quiet = StandardErrorRedirect;
+constexpr auto kQuiet = StandardErrorRedirect::Kind::Dropped;
+
+class UnarrDecoder : public ArchiveDecoder {
+  public:
+    UnarrDecoder(ar_stream* stream, ar_archive* archive) : stream_(stream), archive_(archive) {}
+    ~UnarrDecoder() override {
+        ar_close_archive(archive_);
+        ar_close(stream_);
+    }
+    UnarrDecoder(const UnarrDecoder&) = delete;
+    UnarrDecoder& operator=(const UnarrDecoder&) = delete;
+
+    bool Next(ArchiveMember& member, std::string& problem) override {
+        const Quiet quiet(kQuiet);
+        if (!ar_parse_entry(archive_)) {
+            // At the end of the file the listing may still have ended early: the caller's
+            // walk of the headers tells.
+            problem = ar_at_eof(archive_) ? "" : "damaged or cut short";
+            return false;
+        }
+        const char* name = ar_entry_get_name(archive_);
+        member = {name != nullptr ? name : "", ar_entry_get_size(archive_),
+                  static_cast<std::uint64_t>(ar_entry_get_offset(archive_)), true, false};
+        return true;
+    }
+
+    std::string ReadData(const std::function<bool(std::string_view)>& sink) override {
+        std::string buffer(kChunk, '\0');
+        for (std::size_t left = ar_entry_get_size(archive_); left > 0;) {
+            const std::size_t count = std::min(left, kChunk);
+            bool decoded = false;
+            {
+                const Quiet quiet(kQuiet);
+                decoded = ar_entry_uncompress(archive_, buffer.data(), count);
+            }
+            if (!decoded) {
+                return "its data is damaged";
+            }
+            if (!sink(std::string_view(buffer.data(), count))) {
+                return {};
+            }
+            left -= count;
+        }
+        return {};
+    }
+
+  private:
+    ar_stream* stream_;
+    ar_archive* archive_;
+};
+
+}  // namespace
+
+std::unique_ptr<ArchiveDecoder> OpenWithUnarr(const std::string& path, std::string& problem) {
+    ar_stream* stream = ar_open_file(path.c_str());
+    ar_archive* archive = nullptr;
+    if (stream != nullptr) {
+        const Quiet quiet(kQuiet);
+        archive = ar_open_rar_archive(stream);
+    }
+    if (archive == nullptr) {
+        if (stream != nullptr) {
+            ar_close(stream);
+        }
+        problem = "not a RAR archive that can be read (damaged, or its names encrypted)";
+        return nullptr;
+    }
+    return std::make_unique<UnarrDecoder>(stream, archive);
+}
+
+}  // namespace pelmora

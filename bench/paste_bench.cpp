@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
     }
     pelmora::QtMessageBox messages;
     pelmora::QtFilePicker files;
-    const std::vector<std::string> environment = pelmora::ProcessEnvironment();
+    const pelmora::StartedEnvironment environment(pelmora::ProcessEnvironment());
     pelmora::DetachedStarter programs(pelmora::RealSystem(), environment);
 
     QElapsedTimer timer;

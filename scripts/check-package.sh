@@ -51,6 +51,13 @@ for each in "${shown[@]}"; do
 done
 echo "one version everywhere: $version"
 
+# The archive module is found where the package puts it: an archive lists.
+python3 -c "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').writestr('a/1 Song.spc', 'x')" \
+    "$work/set.zip"
+listed=$(XDG_CONFIG_HOME="$work/config" "$root/usr/bin/pelmora-loader" --list "$work/set.zip")
+[[ $listed == "1/1"*"$work/set.zip/a/1 Song.spc" ]] ||
+    { echo "the installed program did not list an archive: $listed" >&2; exit 1; }
+
 # The program starts and is still running two seconds later, waiting for the user.
 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen "$root/usr/bin/pelmora-loader" &
 program=$!

@@ -233,7 +233,9 @@ err=$(env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$loader" "$work/Some Game.r
 ok "a set cut short plays what it can and says so; junk is one line and 2; the window points to --play"
 
 # ---- The archive module, loaded the first time an archive is read ----
-mkdir -p "$work/bare/bin" "$work/bare/lib/pelmora-loader"
+# Where the module lies beside the program, as the build and the package lay it out.
+module_dir=$(cd "$(dirname "$loader")/.." && find lib -name archive-decoders.so -printf '%h')
+mkdir -p "$work/bare/bin" "$work/bare/$module_dir"
 cp "$loader" "$work/bare/bin/pelmora-loader"
 for module in absent broken; do
     status=0
@@ -244,7 +246,7 @@ for module in absent broken; do
         fail "a $module module: status $status, $err"
     [[ $(cut -f6 "$work/list.out") == "$set_folder/2 Map.spc" ]] ||
         fail "a $module module kept the plain song from the list: $(cat "$work/list.out")"
-    echo "not a shared object" >"$work/bare/lib/pelmora-loader/archive-decoders.so"
+    echo "not a shared object" >"$work/bare/$module_dir/archive-decoders.so"
 done
 ok "without its archive module, or with a broken one, an archive is one line and 2, and plain songs still list"
 

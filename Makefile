@@ -64,6 +64,7 @@ bench: deps
 	bench/wayland.sh $(BENCH_BUILD_DIR)
 	bench/queue.sh $(BENCH_BUILD_DIR)
 	bench/archive.sh $(BENCH_BUILD_DIR)
+	bench/listing.sh $(BENCH_BUILD_DIR)
 
 # docs/screenshot.png: the window with sample settings, under Xvfb.
 screenshot: build
@@ -75,8 +76,8 @@ format:
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR)
 
-# Fuzzes the settings reader and the SPC tag reader for FUZZ_SECONDS each, starting from the
-# committed seed corpora.
+# Fuzzes the settings reader, the SPC tag reader and the RAR header walks for FUZZ_SECONDS
+# each, starting from the committed seed corpora.
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
@@ -86,8 +87,11 @@ fuzz: deps
 		-DPELMORA_BUILD_UI=OFF -DPELMORA_BUILD_TESTS=OFF -DPELMORA_BUILD_FUZZER=ON \
 		-DPELMORA_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
-	mkdir -p $(FUZZ_BUILD_DIR)/corpus $(FUZZ_BUILD_DIR)/spc-corpus
+	mkdir -p $(FUZZ_BUILD_DIR)/corpus $(FUZZ_BUILD_DIR)/spc-corpus $(FUZZ_BUILD_DIR)/archive-corpus
 	$(FUZZ_BUILD_DIR)/tests/fuzz/ParseSettingsFuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 		-artifact_prefix=$(FUZZ_BUILD_DIR)/ $(FUZZ_BUILD_DIR)/corpus tests/fuzz/corpus
 	$(FUZZ_BUILD_DIR)/tests/fuzz/SpcTagFuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 		-artifact_prefix=$(FUZZ_BUILD_DIR)/ $(FUZZ_BUILD_DIR)/spc-corpus tests/fuzz/spc-corpus
+	$(FUZZ_BUILD_DIR)/tests/fuzz/ArchiveHeadersFuzzer -max_total_time=$(FUZZ_SECONDS) \
+		-max_len=4096 -artifact_prefix=$(FUZZ_BUILD_DIR)/ $(FUZZ_BUILD_DIR)/archive-corpus \
+		tests/fuzz/archive-corpus

@@ -49,13 +49,15 @@ std::string HelpText(const QCommandLineParser& parser) {
            "\nWith --play, Pelmora plays right here when standard input and output are a "
            "terminal;\notherwise it plays in a terminal window, as F5 starts it. A FOLDER "
            "stands for the songs\ndirectly in it (.spc, .sp1-.sp9, .zst, .zs1-.zs9), in "
-           "natural order, and for the archives\nin it. An archive (.rsn, .rar, .7z, .zip) "
-           "stands for the songs in it; each is read\nfrom it just before it plays, into a "
-           "private folder of the run under $XDG_RUNTIME_DIR\n(else the temporary folder), "
-           "which is removed when the songs end. Two songs or more\nplay one after another, "
-           "each for its tagged length (3:00 without one) unless a time\nlimit is set; "
-           "Ctrl+C skips a song, and twice within a second ends them all.\nThe settings are "
-           "kept in pelmoral.cfg in $XDG_CONFIG_HOME, or in ~/.config.\n"
+           "natural order, and for the archives\nin it. An archive stands for the songs in it: "
+           "RAR 1.5-4 (.rsn, .rar; not RAR 1.5's own\nmethod), RAR 5 (not RAR 7's method), 7z "
+           "(LZMA, LZMA2, PPMd, BZip2, Deflate) and zip\n(Deflate, Deflate64, BZip2, LZMA, "
+           "PPMd); encrypted members are passed over. Each song is\nread from it just before "
+           "it plays, into a private folder of the run under\n$XDG_RUNTIME_DIR (else the "
+           "temporary folder), which is removed when the songs end.\nTwo songs or more "
+           "play one after another, each for its tagged length (3:00\nwithout one) unless a "
+           "time limit is set; Ctrl+C skips a song, and twice within\na second ends them all. "
+           "The settings are kept in pelmoral.cfg in $XDG_CONFIG_HOME,\nor in ~/.config.\n"
            "PELMORA_LOADER_TERMINAL names the terminal that Pelmora runs in, or \"none\".\n";
 }
 

@@ -11,6 +11,7 @@
 #include "soundtrack/SongLength.h"
 #include "soundtrack/SongLines.h"
 #include "soundtrack/SongSource.h"
+#include "soundtrack/SongTags.h"
 
 namespace pelmora {
 namespace {
@@ -85,18 +86,26 @@ std::string HowItEnded(int waitStatus) {
                                    : "ended with status " + std::to_string(WEXITSTATUS(waitStatus));
 }
 
+// Whether the queue must end now: an ending signal came, or Ctrl+C twice.
+bool MustEnd(const ForegroundSignals& signals) {
+    return signals.Ending() || signals.InterruptedTwiceWithin(kDoubleInterruptMs);
+}
+
 // Plays the songs one after another in the foreground of this terminal, with the user's
 // settings and Pelmora as found, each from the file the source gives for it.
 int PlayQueue(ForegroundSignals& signals, const LaunchSettings& settings,
               const std::string& pelmora, const std::vector<Song>& songs, SongSource& source) {
     const std::vector<std::string> environment = ProcessEnvironment();
     bool anyFailed = false;
-    for (std::size_t at = 0; at < songs.size() && !signals.Ending(); ++at) {
-        if (signals.InterruptedTwiceWithin(kDoubleInterruptMs)) {
-            return kInterrupted;
-        }
+    for (std::size_t at = 0; at < songs.size() && !MustEnd(signals); ++at) {
         std::string problem;
         const std::optional<std::string> file = source.FileToPlay(songs[at], problem);
+        if (MustEnd(signals)) {  // a signal that came while the song was read
+            if (file) {
+                source.Played(songs[at], *file);
+            }
+            break;
+        }
         if (!file) {
             PrintError(problem);
             anyFailed = true;
@@ -197,7 +206,7 @@ int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::stri
     ForegroundSignals signals;
     int status = 0;
     {
-        SongSource source(RealSystem());
+        SongSource source(RealSystem(), [&signals] { return MustEnd(signals); });
         status =
             PlayQueue(signals, loaded.settings, decision.command->program, collected.songs, source);
     }  // the songs extracted are gone, however the queue ended
@@ -210,18 +219,27 @@ int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::stri
 int ListSongs(const LoadedSettings& loaded, const std::vector<std::string>& paths) {
     TellUnreadableSettings(loaded);
     const CollectedSongs collected = SongsToPlay(loaded.settings, paths);
-    SongSource source(RealSystem());
+    std::vector<SongTag> tags(collected.songs.size());
+    ArchiveLimits limits;
+    ReadSongTags(collected.songs, {limits, {}},
+                 [&tags](std::size_t place, SongTag tag) { tags[place] = std::move(tag); });
+    bool unreadable = false;
     for (std::size_t at = 0; at < collected.songs.size(); ++at) {
         const Song& song = collected.songs[at];
-        const std::optional<SpcTag> tag = source.Tag(song);
+        if (!tags[at].problem.empty()) {
+            PrintError(tags[at].problem);
+            unreadable = true;
+            continue;
+        }
         PrintLine(ListLine(at + 1, collected.songs.size(),
-                           SongSettings(loaded.settings, song.file, tag), song, tag));
+                           SongSettings(loaded.settings, song.file, tags[at].tag), song,
+                           tags[at].tag));
     }
     TellProblems(collected);
     if (collected.songs.empty() && collected.problems.empty()) {
         PrintError(WhyNotStarted(LaunchVerdict::NoSong, collected, paths));
     }
-    return collected.songs.empty() || !collected.problems.empty() ? kNoSong : 0;
+    return collected.songs.empty() || !collected.problems.empty() || unreadable ? kNoSong : 0;
 }
 
 std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,

@@ -1,6 +1,7 @@
 #include "core/Process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -57,12 +58,37 @@ ssize_t ReadOnce(int fd, void* into, std::size_t size) {
     return got;
 }
 
+// Every signal held back in this thread while one lives, across a fork: the child then never
+// runs a handler of the loader's before it has set its own to the defaults, as a spawn does,
+// and a signal that came meanwhile acts on it as on the program it runs.
+class SignalsHeldAcrossFork {
+  public:
+    SignalsHeldAcrossFork() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &previous_);
+    }
+    ~SignalsHeldAcrossFork() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeldAcrossFork(const SignalsHeldAcrossFork&) = delete;
+    SignalsHeldAcrossFork& operator=(const SignalsHeldAcrossFork&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+// A child process, forked with every signal held back.
+pid_t ForkHoldingSignals() {
+    const SignalsHeldAcrossFork held;
+    return fork();
+}
+
 // ---- The child side of a fork ------------------------------------------------------------
 // Everything from here to the end of the block runs between fork and exec, in a copy of a
 // process that may have had other threads: only async-signal-safe calls (no allocation, no
 // locks, no stdio), and _exit rather than exit.
 
-// Signals as a freshly started program expects them: default actions and nothing blocked.
+// Signals as a freshly started program expects them: default actions, then nothing blocked.
+// The loader forks with every signal held back, so none of its handlers runs here.
 void ChildResetsSignals() noexcept {
     struct sigaction fresh {};
     fresh.sa_handler = SIG_DFL;
@@ -209,7 +235,7 @@ StartResult StartDetached(const ExecPlan& plan) {
     if (!execError.read) {
         return StartResult::Failed;
     }
-    const pid_t middle = fork();
+    const pid_t middle = ForkHoldingSignals();
     if (middle == 0) {
         ChildStartsDetached(plan, execError.write.get());
     }
@@ -236,7 +262,7 @@ std::optional<Watch> StartWatched(const ExecPlan& plan, int watchMs) {
     if (!report.read) {
         return std::nullopt;
     }
-    const pid_t watcher = fork();
+    const pid_t watcher = ForkHoldingSignals();
     if (watcher == 0) {
         ChildWatches(plan, report.write.get(), watchMs);
     }
@@ -281,14 +307,18 @@ ForegroundSignals::~ForegroundSignals() {
 
 std::optional<int> ForegroundSignals::Run(const ExecPlan& plan) {
     const int interruptsBefore = gInterrupts.load();
-    const pid_t child = fork();
-    if (child == 0) {
-        ChildExecs(plan, -1);
-    }
+    pid_t child = -1;
+    {
+        const SignalsHeldAcrossFork held;
+        child = fork();
+        if (child == 0) {
+            ChildExecs(plan, -1);
+        }
+        gForegroundChild = child > 0 ? child : 0;
+    }  // a signal held back meanwhile now reaches the handlers, which pass it on to the child
     if (child < 0) {
         return std::nullopt;
     }
-    gForegroundChild = child;
     // What came before the program could get it is passed on here: an ending, and a Ctrl+C
     // pressed as it started, which was meant for it.
     if (const int ending = gEnding.load(); ending != 0) {

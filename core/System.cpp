@@ -68,15 +68,27 @@ SystemView RealSystem() {
     };
 }
 
+bool IsSafeBase(const std::string& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return false;
+    }
+    const bool owned = status.st_uid == ::geteuid() || status.st_uid == 0;
+    const bool othersWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return owned && (!othersWrite || (status.st_mode & S_ISVTX) != 0);
+}
+
 std::vector<std::string> PrivateFolderBases(const SystemView& system) {
     std::vector<std::string> bases;
     for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
         const std::string base = system.environment(variable).value_or("");
-        if (base.starts_with("/")) {
+        if (base.starts_with("/") && IsSafeBase(base)) {
             bases.push_back(base);
         }
     }
-    bases.emplace_back("/tmp");
+    if (IsSafeBase("/tmp")) {
+        bases.emplace_back("/tmp");
+    }
     return bases;
 }
 

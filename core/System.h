@@ -24,8 +24,14 @@ struct SystemView {
 // The process environment, regular files that this user may execute, and links as they are.
 SystemView RealSystem();
 
+// Whether no other user can rename or replace what is made in the folder: it is the user's
+// own or root's, and no one else may write to it, or it is sticky (as /tmp is), where only an
+// entry's owner may rename it.
+bool IsSafeBase(const std::string& folder);
+
 // Where the loader makes folders of its own: $XDG_RUNTIME_DIR when it is an absolute path,
-// then the system's temporary folder ($TMPDIR when absolute, else /tmp).
+// then the system's temporary folder ($TMPDIR when absolute, else /tmp); each only when it
+// is a safe base.
 std::vector<std::string> PrivateFolderBases(const SystemView& system);
 
 // A new folder in `base` that only this user may enter (mode 0700), named `prefix` and six

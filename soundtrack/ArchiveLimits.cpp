@@ -31,10 +31,16 @@ std::string ArchiveLimits::BeforeMember() const {
     return extracted_ >= kMostExtractedBytes ? ExtractionStopped() : std::string();
 }
 
+std::string ArchiveLimits::ForMember(std::uint64_t member, std::size_t chunk) {
+    return member + chunk > kMostMemberBytes ? TooLarge() : std::string();
+}
+
 std::string ArchiveLimits::Count(std::uint64_t member, std::size_t chunk) {
-    if (member + chunk > kMostMemberBytes) {
-        return TooLarge();
-    }
+    const std::string large = ForMember(member, chunk);
+    return large.empty() ? CountInAll(chunk) : large;
+}
+
+std::string ArchiveLimits::CountInAll(std::size_t chunk) {
     if (extracted_ + chunk > kMostExtractedBytes) {
         extracted_ = kMostExtractedBytes;
         return ExtractionStopped();

@@ -23,11 +23,17 @@ class ArchiveLimits {
     // Why the songs of archives stop after this many, or "".
     static std::string ForSongCount(std::size_t songs);
 
+    // Why a member of which `member` bytes came before cannot take `chunk` more, or "".
+    static std::string ForMember(std::uint64_t member, std::size_t chunk);
+
     // Why no member can be read any more, or "".
     std::string BeforeMember() const;
     // Counts `chunk` more bytes of a member of which `member` bytes came before: why the
     // reading stops there, or "" when the bytes are within the bounds.
     std::string Count(std::uint64_t member, std::size_t chunk);
+    // Counts `chunk` more bytes decoded in all, of a member read through to reach another:
+    // why the reading stops there, or "".
+    std::string CountInAll(std::size_t chunk);
 
   private:
     std::uint64_t extracted_ = 0;

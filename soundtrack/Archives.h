@@ -1,14 +1,11 @@
-// Soundtrack archives as they are shared: RAR 1.5 to 4, solid or not (.rsn, .rar), read with
-// libunarr, which Debian builds with solid RAR; 7z, zip and RAR 5 with libarchive, which reads
-// those but stops after the first member of a solid RAR 4. Only members are read; nothing of
-// an archive's names ever becomes a path here.
+// Soundtrack archives as they are shared: RAR 1.5 to 4, solid or not (.rsn, .rar), decoded
+// with libunarr, which Debian builds with solid RAR; 7z, zip and RAR 5 with libarchive, which
+// reads those but stops after the first member of a solid RAR 4. Which archives there are,
+// and the songs each holds; nothing of an archive's names ever becomes a path here.
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "soundtrack/ArchiveLimits.h"
 #include "soundtrack/Songs.h"
@@ -33,10 +30,11 @@ enum class WindowFile {
 // or a name that is no file yet, which the user may still set right.
 WindowFile WhatTheWindowMakesOf(const std::string& path);
 
-// The songs an archive holds: its regular members named like songs, at any depth, in the
-// archive's order, and a line for each thing that was not read: the archive itself (junk,
-// damaged, truncated, encrypted), a member passed over (a link, a device, too large,
-// encrypted), and songs beyond kMostArchivedSongs with those `songsBefore` it.
+// The songs an archive holds: its members named like songs, at any depth, in the archive's
+// order, and a line for each thing that was not read: the archive itself (junk, damaged, cut
+// short, its names encrypted), a member named like a song that does not play (a link, a
+// device, too large, encrypted, in another volume, a method no library decodes, a name that
+// cannot be read), and songs beyond kMostArchivedSongs with those `songsBefore` it.
 ArchiveSongs ListArchive(const std::string& path, std::size_t songsBefore);
 
 // The archives of the queue, as the libraries read them: a file named on the command line
@@ -45,30 +43,6 @@ class LibraryArchives : public ArchiveCatalog {
   public:
     bool IsArchive(const std::string& path, bool named) const override;
     ArchiveSongs Songs(const std::string& path, std::size_t songsBefore) const override;
-};
-
-// Reads the members of one archive in any order, keeping the archive open: forward it only
-// reads on, and for a member it has passed it starts again from the beginning. A solid
-// archive is decoded up to the member asked for, as it must be.
-class ArchiveReader {
-  public:
-    explicit ArchiveReader(std::string path);
-    ~ArchiveReader();
-    ArchiveReader(const ArchiveReader&) = delete;
-    ArchiveReader& operator=(const ArchiveReader&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-    // Hands the member's bytes to `sink` as they are decoded; the sink ends the reading by
-    // returning false. Gives why the member could not be read whole, or "" when it was.
-    std::string Read(const std::string& member, const std::function<bool(std::string_view)>& sink);
-
-    class Members;  // the archive's members, as its library and the loader read them
-
-  private:
-    std::string path_;
-    std::unique_ptr<Members> members_;
-    std::unordered_set<std::string> passed_;  // the members read past since it was opened
 };
 
 }  // namespace pelmora

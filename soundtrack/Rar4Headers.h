@@ -1,19 +1,19 @@
-// The headers of a RAR 1.5 to 4 archive as the loader reads them itself: libunarr decodes the
-// members, but does not say what kind of file a member is, nor why its listing ended.
+// The headers of a RAR 1.5 to 4 archive, read by the loader itself: libunarr decodes the
+// members but tells neither what kind of file a member is, nor its name in UTF-8, nor why its
+// listing ended.
 #pragma once
 
 #include <cstdint>
 
-#include "soundtrack/ArchiveDecoder.h"
+#include "soundtrack/ArchiveIndex.h"
 
 namespace pelmora {
 
-// Reads the file header at `offset` into the member: whether it is a folder, a link or a
-// device, which are passed over, and whether it is encrypted.
-void ReadRar4FileHeader(int fd, std::uint64_t offset, ArchiveMember& member);
-
-// Walks the archive's headers block by block, each against its CRC, to tell why a listing
-// ended: "" for the end of the archive, else "cut short" or "damaged (…)".
-std::string WalkRar4HeadersForDamage(int fd);
+// Walks the archive's blocks, each against its checksum, from the marker to the end of the
+// archive, and lists its members. Every block of RAR 1.5 to 4 is known: old comments and
+// sub-blocks (the Unix owner), service headers, the recovery record; a checksum that does
+// not match where RAR itself would check it is damage. An archive written by RAR 2.9 or later
+// that ends without its end block is cut short.
+ArchiveIndex WalkRar4Headers(int fd, std::uint64_t size);
 
 }  // namespace pelmora

@@ -17,7 +17,7 @@ std::string SongName(const Song& song, const std::optional<SpcTag>& tag) {
     if (!named.empty()) {
         return named;
     }
-    return Printable(song.member.empty() ? BaseName(song.file) : BaseName(song.member, "/\\"));
+    return ShownName(song.member.empty() ? BaseName(song.file) : BaseName(song.member, "/\\"));
 }
 
 std::string Place(std::size_t place, std::size_t count) {
@@ -35,7 +35,7 @@ std::string ListLine(std::size_t place, std::size_t count, const LaunchSettings&
     const SpcTag tagged = tag.value_or(SpcTag{});
     return Place(place, count) + "\t" + PelmoraLoaderModule::TimeLimitText(song) + "\t" +
            tagged.title + "\t" + tagged.game + "\t" + tagged.artist + "\t" +
-           Printable(SongPath(which));
+           ShownName(SongPath(which));
 }
 
 }  // namespace pelmora

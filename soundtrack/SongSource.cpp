@@ -1,5 +1,6 @@
 #include "soundtrack/SongSource.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -42,29 +44,36 @@ bool ProcessIsGone(std::string_view id) {
 
 }  // namespace
 
-SongSource::SongSource(SystemView system) : system_(std::move(system)) {}
+SongSource::SongSource(SystemView system, std::function<bool()> stopRequested)
+    : system_(std::move(system)), stopRequested_(std::move(stopRequested)) {}
 
+// Empties the folder through its descriptor, then removes it: what is in it is this run's
+// songs alone.
 SongSource::~SongSource() {
-    if (folder_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(*folder_, ignored);
+    if (!folderFd_) {
+        return;
     }
+    std::vector<std::string> names;
+    if (DIR* listing = ::fdopendir(::fcntl(folderFd_.get(), F_DUPFD_CLOEXEC, 0))) {
+        while (const dirent* entry = ::readdir(listing)) {
+            names.emplace_back(entry->d_name);
+        }
+        ::closedir(listing);
+    }
+    for (const std::string& name : names) {
+        if (name != "." && name != "..") {
+            ::unlinkat(folderFd_.get(), name.c_str(), 0);
+        }
+    }
+    ::rmdir(folder_->c_str());
 }
 
 std::optional<SpcTag> SongSource::Tag(const Song& song) {
     if (song.member.empty()) {
         return ReadSpcTag(song.file);
     }
-    std::string bytes, stopped;
-    ArchiveLimits limits;
-    const std::string problem = ReaderFor(song.file).Read(song.member, [&](std::string_view chunk) {
-        stopped = limits.Count(bytes.size(), chunk.size());
-        if (stopped.empty()) {
-            bytes.append(chunk);
-        }
-        return stopped.empty();
-    });
-    return problem.empty() && stopped.empty() ? ParseSpcFile(bytes) : std::nullopt;
+    const MemberBytes read = ReadMember(song, kMostTagFileBytes);
+    return read.bytes ? ParseSpcFile(*read.bytes) : std::nullopt;
 }
 
 std::optional<std::string> SongSource::FileToPlay(const Song& song, std::string& problem) {
@@ -72,27 +81,52 @@ std::optional<std::string> SongSource::FileToPlay(const Song& song, std::string&
 }
 
 void SongSource::Played(const Song& song, const std::string& file) {
-    if (!song.member.empty()) {
-        ::unlink(file.c_str());
+    if (!song.member.empty() && folderFd_) {
+        ::unlinkat(folderFd_.get(), BaseName(file).c_str(), 0);
     }
+}
+
+const ArchiveIndex& SongSource::IndexOf(const std::string& archive) {
+    const auto found = indexes_.find(archive);
+    return found != indexes_.end() ? found->second
+                                   : indexes_.emplace(archive, IndexArchive(archive)).first->second;
 }
 
 ArchiveReader& SongSource::ReaderFor(const std::string& archive) {
     if (!reader_ || reader_->Path() != archive) {
-        reader_ = std::make_unique<ArchiveReader>(archive);
+        reader_ = std::make_unique<ArchiveReader>(archive, IndexOf(archive));
     }
     return *reader_;
 }
 
-std::optional<std::string> SongSource::MakeFolder() {
+// The member's bytes, once the index shows it is still the song that was listed.
+MemberBytes SongSource::ReadMember(const Song& song, std::size_t most) {
+    const ArchiveIndex& index = IndexOf(song.file);
+    if (song.entry >= index.members.size() || index.members[song.entry].name != song.member) {
+        MemberBytes gone;
+        gone.problem = index.problem.empty() ? "no longer in the archive" : index.problem;
+        return gone;
+    }
+    return ReaderFor(song.file).Read(song.entry, most, {limits_, stopRequested_});
+}
+
+// The run's folder, in the first base where one can be made, opened once: every song is
+// written, and removed, through that descriptor.
+bool SongSource::MakeFolder() {
     const std::string prefix = kRunFolderPrefix + std::to_string(::getpid()) + ".";
     for (const std::string& base : PrivateFolderBases(system_)) {
         RemoveLeftOverRunFolders(base);
         if (std::optional<std::string> folder = MakePrivateFolder(base, prefix)) {
-            return folder;
+            folderFd_ = FileDescriptor(
+                ::open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (folderFd_) {
+                folder_ = std::move(folder);
+                return true;
+            }
+            ::rmdir(folder->c_str());
         }
     }
-    return std::nullopt;
+    return false;
 }
 
 std::optional<std::string> SongSource::Extract(const Song& song, std::string& problem) {
@@ -100,34 +134,23 @@ std::optional<std::string> SongSource::Extract(const Song& song, std::string& pr
         problem = NamedProblem(SongPath(song), spent);
         return std::nullopt;
     }
-    if (!folder_) {
-        folder_ = MakeFolder();
-    }
-    const FileDescriptor folder(
-        folder_ ? ::open(folder_->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-    std::string name;
-    const FileDescriptor file =
-        folder ? CreateUniqueIn(folder.get(), BaseName(song.member, "/\\"), name)
-               : FileDescriptor();
-    if (!file) {
-        problem = NamedProblem(SongPath(song), std::string("no private folder could take it (") +
-                                                   std::strerror(errno) + ")");
+    const MemberBytes read = ReadMember(song, SIZE_MAX);
+    if (!read.bytes) {
+        problem = read.stopped ? std::string() : NamedProblem(SongPath(song), read.problem);
         return std::nullopt;
     }
-    // The sizes are checked as the bytes come, whatever the archive declares.
-    std::uint64_t written = 0;
-    std::string stopped;
-    const std::string failure = ReaderFor(song.file).Read(song.member, [&](std::string_view chunk) {
-        stopped = limits_.Count(written, chunk.size());
-        if (stopped.empty() && !WriteAll(file.get(), chunk)) {
-            stopped = std::strerror(errno);
+    std::string name;
+    const FileDescriptor file =
+        folderFd_ || MakeFolder()
+            ? CreateUniqueIn(folderFd_.get(), BaseName(song.member, "/\\"), name)
+            : FileDescriptor();
+    if (!file || !WriteAll(file.get(), *read.bytes)) {
+        const int error = errno;
+        if (file) {
+            ::unlinkat(folderFd_.get(), name.c_str(), 0);
         }
-        written += chunk.size();
-        return stopped.empty();
-    });
-    if (!failure.empty() || !stopped.empty()) {
-        ::unlinkat(folder.get(), name.c_str(), 0);
-        problem = NamedProblem(SongPath(song), failure.empty() ? stopped : failure);
+        problem = NamedProblem(SongPath(song), std::string("no private folder could take it (") +
+                                                   std::strerror(error) + ")");
         return std::nullopt;
     }
     return *folder_ + "/" + name;

@@ -72,7 +72,12 @@ std::vector<std::size_t> NaturalOrder(const std::vector<std::string>& names) {
             return one.head < other.head;
         }
         const std::string &oneKey = keys[one.at], &otherKey = keys[other.at];
-        return oneKey != otherKey ? oneKey < otherKey : names[one.at] < names[other.at];
+        if (oneKey != otherKey) {
+            return oneKey < otherKey;
+        }
+        // Twins, which an archive may hold, keep the archive's order.
+        return names[one.at] != names[other.at] ? names[one.at] < names[other.at]
+                                                : one.at < other.at;
     });
     std::vector<std::size_t> order;
     order.reserve(names.size());
@@ -112,8 +117,13 @@ void AddFile(std::string path, bool named, const ArchiveCatalog* archives,
         return;
     }
     const ArchiveSongs inArchive = archives->Songs(path, songsOfArchives);
-    for (const std::size_t at : NaturalOrder(inArchive.members)) {
-        collected.songs.push_back({path, inArchive.members[at]});
+    std::vector<std::string> names;
+    names.reserve(inArchive.members.size());
+    for (const ArchivedSong& song : inArchive.members) {
+        names.push_back(song.name);
+    }
+    for (const std::size_t at : NaturalOrder(names)) {
+        collected.songs.push_back({path, names[at], inArchive.members[at].entry});
     }
     songsOfArchives += inArchive.members.size();
     collected.problems.insert(collected.problems.end(), inArchive.problems.begin(),

@@ -2,6 +2,7 @@
 // and the songs that named files, folders and archives stand for, in order.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,9 @@ bool IsSongName(std::string_view name);
 
 // One song of a queue: a file of its own, or a member of an archive.
 struct Song {
-    std::string file;    // absolute: the song file, or the archive that holds the song
-    std::string member;  // the song's name inside the archive; empty for a song file
+    std::string file;       // absolute: the song file, or the archive that holds the song
+    std::string member;     // the song's name inside the archive; empty for a song file
+    std::size_t entry = 0;  // its place among the archive's members, which may share a name
 
     friend bool operator==(const Song&, const Song&) = default;
 };
@@ -24,9 +26,17 @@ struct Song {
 // inside it, "ARCHIVE/MEMBER".
 std::string SongPath(const Song& song);
 
+// A song of an archive: its name there, and its place among the archive's members.
+struct ArchivedSong {
+    std::string name;
+    std::size_t entry = 0;
+
+    friend bool operator==(const ArchivedSong&, const ArchivedSong&) = default;
+};
+
 // The songs an archive holds, in its own order, and a line for each thing not read.
 struct ArchiveSongs {
-    std::vector<std::string> members;
+    std::vector<ArchivedSong> members;
     std::vector<std::string> problems;
 };
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
 #include "core/Descriptors.h"
@@ -33,73 +32,71 @@ enum ExtendedItem : unsigned char {
     kLoopCount = 0x35,
 };
 constexpr std::int64_t kTicksPerSecond = 64000;
+// The ranges the extended tag gives its times: a time outside its range is junk, and is
+// left out as if the item were not there (an intro of 0xFFFFFFFF ticks).
+constexpr std::int64_t kMostLengthTicks = 383999999, kMostFadeTicks = 63999999;
+
+// Takes the time when it is within its range; whether it was.
+bool WithinItsRange(std::int64_t ticks, std::int64_t most, std::int64_t& time) {
+    if (ticks < -most || ticks > most) {
+        return false;
+    }
+    time = ticks;
+    return true;
+}
 
 unsigned char Byte(std::string_view bytes, std::size_t at) {
     return static_cast<unsigned char>(bytes[at]);
 }
 
+// The longest a tagged length may be: a length beyond it is no length but junk in the tag,
+// and the song plays as an untagged one.
+constexpr std::int64_t kMostTaggedSeconds = 24 * 60 * 60;
+
+// Whether the field holds ASCII digits padded with NULs, as the text form writes numbers.
+bool IsTextNumber(std::string_view field) {
+    const std::string_view digits = field.substr(0, field.find('\0'));
+    return std::all_of(digits.begin(), digits.end(), IsDigit) &&
+           field.find_first_not_of('\0', digits.size()) == std::string_view::npos;
+}
+
+// Whether every byte is printable ASCII or a NUL, as a text field is and a binary number
+// rarely is (its bytes are mostly controls, high bytes and NULs).
+bool IsPrintableAscii(std::string_view field) {
+    return std::all_of(field.begin(), field.end(), [](char c) {
+        return c == '\0' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F &&
+                             static_cast<unsigned char>(c) < 0x80);
+    });
+}
+
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 // The ID666 flag says only whether there is a tag, not which of its two forms holds it, so
 // the form is told by content, as established readers do. In the text form the length and
-// fade (0xA9 to 0xAF) are ASCII digits padded with NULs, and 0xB0 is the fade's last digit
-// or a NUL; in the binary form they are little-endian numbers, whose bytes are rarely all
-// digits (a control byte 0x01-0x1F is common), and the artist begins at 0xB0, mostly with a
-// letter. A tag whose length fields are all zero reads the same in both forms but for the
-// artist's place, which the letter at 0xB0 tells.
+// fade (0xA9 to 0xB0) are ASCII digits padded with NULs, and the artist begins at 0xB1; in
+// the binary form they are little-endian numbers (0xA9 to 0xAF), whose bytes are rarely all
+// printable, and the artist begins at 0xB0, mostly with a letter. So: digits are the text
+// form, unless they are all NULs and a letter at 0xB0 shows the binary form's artist; other
+// printable text in those fields is the text form too, a length that a tagger filled with
+// something else ("abc", "-5"), unless a letter at 0xB0 shows the binary artist; anything
+// else is the binary form.
 bool IsBinaryForm(std::string_view header) {
-    for (std::size_t at = kLength; at < kBinaryArtist; ++at) {
-        if (header[at] != '\0' && !IsDigit(header[at])) {
-            return true;
-        }
+    const std::string_view length = header.substr(kLength, 3), fade = header.substr(kFade, 5);
+    const bool binaryArtist = IsLetter(header[kBinaryArtist]);
+    if (IsTextNumber(length) && IsTextNumber(fade)) {
+        const bool zero = length.find_first_not_of('\0') == std::string_view::npos &&
+                          fade.find_first_not_of('\0') == std::string_view::npos;
+        return zero && binaryArtist;
     }
-    const unsigned char artistStart = Byte(header, kBinaryArtist);
-    return (artistStart >= 'A' && artistStart <= 'Z') || (artistStart >= 'a' && artistStart <= 'z');
-}
-
-// The length of a valid UTF-8 sequence starting at `at`, or 0.
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
-    const unsigned char lead = Byte(text, at);
-    std::size_t length = 0;
-    std::uint32_t point = 0;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, point = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, point = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, point = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = Byte(text, at + i);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        point = (point << 6) | (next & 0x3F);
-    }
-    const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
-    return point >= least && point <= 0x10FFFF && !surrogate ? length : 0;
-}
-
-bool IsUtf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = Utf8SequenceAt(text, at);
-        if (length == 0) {
-            return false;
-        }
-        at += length;
-    }
-    return true;
+    return !IsPrintableAscii(header.substr(kLength, kBinaryArtist - kLength)) || binaryArtist;
 }
 
 // A tag text as UTF-8: as it is when it is UTF-8, else read as Latin-1. It ends at its first
-// NUL, loses its trailing blanks, and shows control characters (C0, DEL, C1) as blanks, so
-// that no tag can move a terminal's cursor or split a tab-separated line.
+// NUL, loses its trailing blanks, and shows controls (C0, DEL, C1) and the bidirectional
+// controls as blanks, so that no tag can move a terminal's cursor, split a tab-separated
+// line or turn it around.
 std::string TagText(std::string_view field) {
     field = field.substr(0, field.find('\0'));
     std::string text;
@@ -107,46 +104,42 @@ std::string TagText(std::string_view field) {
         text.assign(field);
     } else {
         for (const char c : field) {
-            const auto latin1 = static_cast<unsigned char>(c);
-            if (latin1 < 0x80) {
-                text += c;
-            } else {
-                text += static_cast<char>(0xC0 | (latin1 >> 6));
-                text += static_cast<char>(0x80 | (latin1 & 0x3F));
-            }
+            text += Utf8(static_cast<unsigned char>(c));
         }
     }
     std::string shown;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const unsigned char c = Byte(text, at);
-        const bool c1 = c == 0xC2 && at + 1 < text.size() && Byte(text, at + 1) < 0xA0;
-        if (c < 0x20 || c == 0x7F || c1) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceAt(text, at);
+        if (IsControlOrBidi(CodePointAt(text, at, length))) {
             shown += ' ';
-            at += c1 ? 1 : 0;
         } else {
-            shown += static_cast<char>(c);
+            shown.append(text, at, length);
         }
+        at += length;
     }
     return shown.substr(0, shown.find_last_not_of(' ') + 1);
 }
 
-// ASCII digits up to the first NUL; 0 for none or for anything else.
+// A text-form number: ASCII digits up to the first NUL; 0 for none or for anything else.
 std::int64_t TextNumber(std::string_view field) {
+    if (!IsTextNumber(field)) {
+        return 0;
+    }
     std::int64_t value = 0;
     for (const char c : field.substr(0, field.find('\0'))) {
-        if (!IsDigit(c)) {
-            return 0;
-        }
         value = value * 10 + (c - '0');
     }
     return value;
 }
 
-std::optional<int> WholeSeconds(std::int64_t amount, std::int64_t perSecond) {
-    if (amount <= 0) {
+// A length and fade in `perSecond` units as whole seconds, rounded up: nothing for none, and
+// nothing for more than kMostTaggedSeconds, which is no length a song has.
+std::optional<int> WholeSeconds(std::int64_t length, std::int64_t fade, std::int64_t perSecond) {
+    const std::int64_t amount = length + std::max<std::int64_t>(fade, 0);
+    if (length <= 0 || amount > kMostTaggedSeconds * perSecond) {
         return std::nullopt;
     }
-    return static_cast<int>(std::min<std::int64_t>((amount + perSecond - 1) / perSecond, INT_MAX));
+    return static_cast<int>((amount + perSecond - 1) / perSecond);
 }
 
 // The play time of an ID666 tag: its length in seconds, then its fade in milliseconds.
@@ -156,12 +149,12 @@ std::optional<int> Id666PlaySeconds(std::string_view header, bool binary) {
                                      : TextNumber(header.substr(kLength, 3));
     const std::int64_t fadeMs = binary ? static_cast<std::int64_t>(LittleEndian(header, kFade, 4))
                                        : TextNumber(header.substr(kFade, 5));
-    return seconds == 0 ? std::nullopt : WholeSeconds(seconds * 1000 + fadeMs, 1000);
+    return WholeSeconds(seconds * 1000, fadeMs, 1000);
 }
 
 // Reads the extended chunk's items into the tag: its texts replace ID666's, which are cut at
-// 32 bytes, and any of its times replaces ID666's length. Sizes that reach beyond the bytes
-// given end the reading.
+// 32 bytes, and a length of its own (intro, loop and end, with its fade) replaces ID666's. Sizes
+// that reach beyond the bytes given end the reading.
 void ApplyExtendedTag(std::string_view chunk, SpcTag& tag) {
     if (chunk.size() < 8 || chunk.substr(0, 4) != "xid6") {
         return;
@@ -178,8 +171,13 @@ void ApplyExtendedTag(std::string_view chunk, SpcTag& tag) {
             break;
         }
         const std::string_view data = items.substr(at + 4, dataSize);
-        const auto integer = [&]() -> std::int64_t {
-            return data.size() == 4 ? static_cast<std::int32_t>(LittleEndian(data, 0, 4)) : 0;
+        // Times are unsigned 32-bit ticks, but the end, which may shorten the loop.
+        const auto ticks = [&](bool isSigned) -> std::int64_t {
+            if (data.size() != 4) {
+                return 0;
+            }
+            const auto value = static_cast<std::uint32_t>(LittleEndian(data, 0, 4));
+            return isSigned ? static_cast<std::int32_t>(value) : static_cast<std::int64_t>(value);
         };
         switch (id) {
             case kSong:
@@ -192,16 +190,16 @@ void ApplyExtendedTag(std::string_view chunk, SpcTag& tag) {
                 tag.artist = TagText(data);
                 break;
             case kIntro:
-                intro = integer(), timed = true;
+                timed = WithinItsRange(ticks(false), kMostLengthTicks, intro) || timed;
                 break;
             case kLoop:
-                loop = integer(), timed = true;
+                timed = WithinItsRange(ticks(false), kMostLengthTicks, loop) || timed;
                 break;
             case kEnd:
-                end = integer(), timed = true;
+                timed = WithinItsRange(ticks(true), kMostLengthTicks, end) || timed;
                 break;
             case kFadeTicks:
-                fade = integer(), timed = true;
+                WithinItsRange(ticks(false), kMostFadeTicks, fade);
                 break;
             case kLoopCount:
                 loops = size & 0xFF;
@@ -211,11 +209,13 @@ void ApplyExtendedTag(std::string_view chunk, SpcTag& tag) {
         }
         at += 4 + ((dataSize + 3) & ~std::size_t{3});
     }
+    // Only a length of its own replaces ID666's: a fade alone does not, nor a length that is
+    // junk (an intro of 0xFFFFFFFF ticks).
     if (timed) {
-        const std::int64_t length = std::max<std::int64_t>(intro + loop * loops + end, 0);
-        tag.playSeconds =
-            length == 0 ? std::nullopt
-                        : WholeSeconds(length + std::max<std::int64_t>(fade, 0), kTicksPerSecond);
+        if (const std::optional<int> seconds =
+                WholeSeconds(intro + loop * loops + end, fade, kTicksPerSecond)) {
+            tag.playSeconds = seconds;
+        }
     }
 }
 

@@ -14,6 +14,9 @@ inline constexpr std::size_t kSpcHeaderBytes = 0x100;
 inline constexpr std::size_t kExtendedTagOffset = 0x10200;
 // The most of an extended chunk that is read; real ones are a few hundred bytes.
 inline constexpr std::size_t kMostExtendedTagBytes = 64 * 1024;
+// The most of a song's bytes that its tag needs: the header, and the extended chunk with its
+// own header.
+inline constexpr std::size_t kMostTagFileBytes = kExtendedTagOffset + 8 + kMostExtendedTagBytes;
 
 struct SpcTag {
     // UTF-8, whatever the file held; control characters shown as blanks, and trailing NULs

@@ -1,7 +1,7 @@
-// Soundtrack archives the tests make themselves: RAR 2.9 (solid and not) written from the
-// format, zip with Python's zipfile and 7z with 7-Zip. Their songs in natural order, read in
-// any order; names that climb out, links, members over the bound, sizes that lie, damage and
-// junk; and the run's private folder, its songs and what a killed run left.
+// Soundtrack archives as the queue takes them, in archives the tests make themselves: RAR 2.9
+// (solid and not) written from the format, zip with Python's zipfile and 7z with 7-Zip. Their songs
+// in natural order, read in any order; names that climb out, links, members over the bound, sizes
+// that lie, damage and junk; and the run's private folder, its songs and what a killed run left.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "soundtrack/ArchiveIndex.h"
+#include "soundtrack/ArchiveReader.h"
 #include "soundtrack/Archives.h"
 #include "soundtrack/SongSource.h"
-#include "support/Files.h"
-#include "support/RarWriter.h"
-#include "support/ScratchFolder.h"
-#include "support/SpcFiles.h"
+#include "soundtrack/SongTags.h"
+#include "support/ArchiveFixtures.h"
 
 namespace pelmora {
 namespace {
@@ -26,84 +26,40 @@ namespace fs = std::filesystem;
 using testing_support::RarMember;
 using testing_support::RarWriter;
 using testing_support::Slurp;
-using testing_support::SpcFileBuilder;
+using testing_support::SongBytes;
 using testing_support::Spit;
 
-// A song whose bytes say which it is.
-std::string SongBytes(const std::string& title) {
-    return SpcFileBuilder().Title(title).TextLength("30", "0").Bytes();
-}
-
-class ArchiveTest : public testing::Test {
+class ArchiveTest : public testing_support::ArchiveFixture {
   protected:
-    void SetUp() override {
-        fs::create_directory(folder / "runtime");
-        fs::permissions(folder / "runtime", fs::perms::owner_all);
+    // The member's bytes through the reader, or its problem.
+    static std::string Read(ArchiveReader& reader, const ArchiveIndex& index,
+                            const std::string& member) {
+        const auto found =
+            std::find_if(index.members.begin(), index.members.end(),
+                         [&member](const IndexedMember& listed) { return listed.name == member; });
+        ArchiveLimits limits;
+        const MemberBytes read = reader.Read(
+            static_cast<std::size_t>(found - index.members.begin()), SIZE_MAX, {limits, {}});
+        return read.bytes ? *read.bytes : "problem: " + read.problem;
     }
 
-    // The members as files in a folder of their own, for the tools that archive folders.
-    void Lay(const std::vector<std::pair<std::string, std::string>>& members) {
-        for (const auto& [name, data] : members) {
-            fs::create_directories((folder / "src" / name).parent_path());
-            Spit(folder / "src" / name, data);
+    static std::vector<std::string> Names(const ArchiveSongs& songs) {
+        std::vector<std::string> names;
+        for (const ArchivedSong& song : songs.members) {
+            names.push_back(song.name);
         }
+        return names;
     }
 
-    // The members archived by a tool of Debian's, run in their folder with their names after
-    // its command.
-    std::string Made(const std::string& archive, const std::string& command,
-                     const std::vector<std::pair<std::string, std::string>>& members) {
-        Lay(members);
-        std::string names;
-        for (const auto& member : members) {
-            names += " '" + member.first + "'";
+    // The song of that name, as the archive lists it.
+    static Song SongOf(const std::string& archive, const std::string& name) {
+        for (const ArchivedSong& song : ListArchive(archive, 0).members) {
+            if (song.name == name) {
+                return {archive, name, song.entry};
+            }
         }
-        Run("cd '" + (folder / "src").string() + "' && " + command + " '" +
-            (folder / archive).string() + "'" + names);
-        return (folder / archive).string();
+        return {archive, name, SIZE_MAX};
     }
-
-    std::string Zip(const std::vector<std::pair<std::string, std::string>>& members) {
-        Spit(folder / "zip.py",
-             "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w', "
-             "zipfile.ZIP_DEFLATED) as z:\n    for n in sys.argv[2:]: "
-             "z.write(n)\n");
-        return Made("set.zip", "python3 '" + (folder / "zip.py").string() + "'", members);
-    }
-
-    std::string SevenZip(const std::vector<std::pair<std::string, std::string>>& members) {
-        return Made("set.7z", "7zz a -bd -bso0 -ms=on", members);
-    }
-
-    std::string Rar(const RarWriter& rar, const std::string& name = "set.rsn") {
-        Spit(folder / name, rar.Bytes());
-        return (folder / name).string();
-    }
-
-    static void Run(const std::string& command) {
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    SystemView System() const {
-        SystemView system = RealSystem();
-        const std::string runtime = (folder / "runtime").string();
-        system.environment = [runtime](const std::string& name) -> std::optional<std::string> {
-            return name == "XDG_RUNTIME_DIR" ? std::optional(runtime) : std::nullopt;
-        };
-        return system;
-    }
-
-    static std::string Read(ArchiveReader& reader, const std::string& member) {
-        std::string bytes;
-        const std::string problem = reader.Read(member, [&bytes](std::string_view chunk) {
-            bytes.append(chunk);
-            return true;
-        });
-        return problem.empty() ? bytes : "problem: " + problem;
-    }
-
-    testing_support::ScratchFolder scratch{"pelmora-archive"};
-    const fs::path folder = scratch.Path();
 };
 
 const std::vector<std::pair<std::string, std::string>> kSet{
@@ -125,17 +81,18 @@ TEST_F(ArchiveTest, EachFormatListsItsSongsAndReadsThemInAnyOrder) {
         SCOPED_TRACE(archive);
         const ArchiveSongs songs = ListArchive(archive, 0);
         EXPECT_TRUE(songs.problems.empty()) << songs.problems.front();
-        std::vector<std::string> sorted = songs.members;
+        std::vector<std::string> sorted = Names(songs);
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(sorted,
                   (std::vector<std::string>{"01 Title.spc", "set/10 Boss.spc", "set/2 Map.spc"}));
-        ArchiveReader reader(archive);
+        const ArchiveIndex index = IndexArchive(archive);
+        ArchiveReader reader(archive, index);
         for (const char* member : {"01 Title.spc", "set/2 Map.spc", "set/10 Boss.spc",
                                    "01 Title.spc", "set/10 Boss.spc"}) {
             const auto held = std::find_if(kSet.begin(), kSet.end(), [member](const auto& one) {
                 return one.first == member;
             });
-            EXPECT_EQ(Read(reader, member), held->second) << member;
+            EXPECT_EQ(Read(reader, index, member), held->second) << member;
         }
         const LibraryArchives archives;
         EXPECT_TRUE(archives.IsArchive(archive, true));
@@ -169,7 +126,7 @@ TEST_P(PassedOverTest, IsToldAndTheOtherSongsStay) {
                                         .Add(GetParam().member)
                                         .Add("b.spc", SongBytes("B")));
     const ArchiveSongs songs = ListArchive(archive, 0);
-    EXPECT_EQ(songs.members, (std::vector<std::string>{"a.spc", "b.spc"}));
+    EXPECT_EQ(Names(songs), (std::vector<std::string>{"a.spc", "b.spc"}));
     EXPECT_EQ(songs.problems,
               std::vector<std::string>{"'" + archive + "/" + GetParam().member.name +
                                        "': " + GetParam().told});
@@ -195,11 +152,12 @@ TEST_F(ArchiveTest, NamesThatClimbOutAreWrittenUnderTheirBaseNamesInside) {
     fs::create_directories(folder / "runtime" / "deep");
     SongSource source(System());
     std::vector<std::string> files;
-    const std::vector<std::string> listed = ListArchive(archive, 0).members;
+    const std::vector<ArchivedSong> listed = ListArchive(archive, 0).members;
     ASSERT_EQ(listed.size(), hostile.size());
     for (std::size_t at = 0; at < listed.size(); ++at) {
         std::string problem;
-        const std::optional<std::string> file = source.FileToPlay({archive, listed[at]}, problem);
+        const std::optional<std::string> file =
+            source.FileToPlay({archive, listed[at].name, listed[at].entry}, problem);
         ASSERT_TRUE(file) << problem;
         EXPECT_EQ(fs::path(*file).parent_path(), fs::path(*source.Folder()));
         EXPECT_EQ(Slurp(*file), hostile[at].second);
@@ -221,7 +179,7 @@ TEST_F(ArchiveTest, SongsAreExtractedIntoAPrivateFolderThatGoesWithTheRun) {
     {
         SongSource source(System());
         std::string problem;
-        const std::optional<std::string> a = source.FileToPlay({archive, "a.spc"}, problem);
+        const std::optional<std::string> a = source.FileToPlay(SongOf(archive, "a.spc"), problem);
         ASSERT_TRUE(a) << problem;
         folderMade = *source.Folder();
         EXPECT_TRUE(fs::path(folderMade)
@@ -233,10 +191,10 @@ TEST_F(ArchiveTest, SongsAreExtractedIntoAPrivateFolderThatGoesWithTheRun) {
         ASSERT_EQ(::stat(folderMade.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0700u);
         EXPECT_EQ(Slurp(*a), SongBytes("A"));
-        EXPECT_EQ(source.Tag({archive, "b.spc"})->title, "B");
-        source.Played({archive, "a.spc"}, *a);
+        EXPECT_EQ(source.Tag(SongOf(archive, "b.spc"))->title, "B");
+        source.Played(SongOf(archive, "a.spc"), *a);
         EXPECT_FALSE(fs::exists(*a));
-        EXPECT_TRUE(source.FileToPlay({archive, "b.spc"}, problem));
+        EXPECT_TRUE(source.FileToPlay(SongOf(archive, "b.spc"), problem));
     }
     EXPECT_FALSE(fs::exists(folderMade));
 }
@@ -248,7 +206,7 @@ TEST_F(ArchiveTest, LiesDamageAndJunkAreToldAndLeaveNothing) {
         RarWriter().Add(RarMember{"lies.spc", SongBytes("L"), 0100644, false, 100}), "lies.rsn");
     SongSource source(System());
     std::string problem;
-    EXPECT_FALSE(source.FileToPlay({lying, "lies.spc"}, problem));
+    EXPECT_FALSE(source.FileToPlay(SongOf(lying, "lies.spc"), problem));
     EXPECT_EQ(problem, "'" + lying + "/lies.spc': its data is damaged");
 
     // A zip whose headers declare 1000 bytes for a member of 17 MiB: the bound holds as the
@@ -263,10 +221,10 @@ TEST_F(ArchiveTest, LiesDamageAndJunkAreToldAndLeaveNothing) {
         "data[at + 24:at + 28] = struct.pack('<I', 1000)\n"
         "open(sys.argv[1], 'wb').write(data)\" '" +
         lyingZip + "'");
-    ASSERT_EQ(ListArchive(lyingZip, 0).members, std::vector<std::string>{"big.spc"});
-    EXPECT_FALSE(source.FileToPlay({lyingZip, "big.spc"}, problem));
+    ASSERT_EQ(Names(ListArchive(lyingZip, 0)), std::vector<std::string>{"big.spc"});
+    EXPECT_FALSE(source.FileToPlay(SongOf(lyingZip, "big.spc"), problem));
     EXPECT_EQ(problem, "'" + lyingZip + "/big.spc': larger than 16 MiB, passed over");
-    EXPECT_TRUE(fs::is_empty(*source.Folder()));
+    EXPECT_TRUE(!source.Folder() || fs::is_empty(*source.Folder()));  // nothing was written
 
     RarWriter three;
     three.Add("1.spc", SongBytes("1")).Add("2.spc", SongBytes("2")).Add("3.spc", SongBytes("3"));
@@ -275,7 +233,7 @@ TEST_F(ArchiveTest, LiesDamageAndJunkAreToldAndLeaveNothing) {
     damaged[third + 2] ^= 0x5A;
     Spit(folder / "damaged.rsn", damaged);
     const ArchiveSongs read = ListArchive((folder / "damaged.rsn").string(), 0);
-    EXPECT_EQ(read.members, (std::vector<std::string>{"1.spc", "2.spc"}));
+    EXPECT_EQ(Names(read), (std::vector<std::string>{"1.spc", "2.spc"}));
     EXPECT_EQ(read.problems.size(), 1u);
 
     const std::string cut = three.Bytes().substr(0, three.Bytes().size() - 40000);
@@ -323,6 +281,55 @@ TEST_F(ArchiveTest, AFolderLeftByAKilledRunIsRemovedByTheNext) {
     EXPECT_TRUE(fs::exists(alive));
     EXPECT_TRUE(fs::exists(folder / "elsewhere"));
     EXPECT_TRUE(fs::is_symlink(runtime / ("pelmora-loader." + std::to_string(gone) + ".linked")));
+}
+
+// The run's folder is made only where no other user can rename it: a runtime folder that
+// others may write to without the sticky bit is passed over for the temporary folder.
+TEST_F(ArchiveTest, TheRunsFolderIsMadeOnlyWhereNoOneElseCanRenameIt) {
+    fs::permissions(folder / "runtime", fs::perms::all);
+    const std::string archive = Rar(RarWriter().Add("a.spc", SongBytes("A")));
+    SongSource source(System());
+    std::string problem;
+    const std::optional<std::string> file = source.FileToPlay(SongOf(archive, "a.spc"), problem);
+    ASSERT_TRUE(file) << problem;
+    EXPECT_EQ(fs::path(*source.Folder()).parent_path(), fs::path("/tmp"));
+    EXPECT_TRUE(fs::is_empty(folder / "runtime"));
+}
+
+// A signal asks the source to stop: the decoding ends at once and writes nothing.
+TEST_F(ArchiveTest, ASongBeingReadStopsWhenAsked) {
+    const std::string archive = Rar(RarWriter().Add("big.spc", std::string(12 << 20, 'x')));
+    bool stop = false;
+    SongSource source(System(), [&stop] { return stop; });
+    stop = true;
+    std::string problem;
+    EXPECT_FALSE(source.FileToPlay(SongOf(archive, "big.spc"), problem));
+    EXPECT_EQ(problem, "");
+    EXPECT_FALSE(source.Folder());
+}
+
+// Tags are read once per member in the archive's own order, whatever the queue's order; a
+// copy's tag is its target's; what cannot be read is told by the song's path.
+TEST_F(ArchiveTest, TagsOfArchivesAreReadOnceInTheArchivesOrder) {
+    const std::string archive = Rar5(testing_support::Rar5Writer()
+                                         .Add("b.spc", SongBytes("B", "90"))
+                                         .Add("a.spc", SongBytes("A"))
+                                         .Add({"copy.spc", "", false, 5, "b.spc"})
+                                         .Add({"link.spc", "", false, 1, "a.spc"}));
+    const std::string file = Path("plain.spc");
+    Spit(file, SongBytes("Plain"));
+    const LibraryArchives archives;
+    const CollectedSongs collected = CollectSongs({archive, file}, &archives);
+    ASSERT_EQ(collected.songs.size(), 4u);  // a, b, copy, and the plain song; the link told
+    EXPECT_EQ(collected.problems.size(), 1u);
+    std::vector<std::string> titles(collected.songs.size());
+    ArchiveLimits limits;
+    ReadSongTags(collected.songs, {limits, {}}, [&titles](std::size_t place, SongTag tag) {
+        titles[place] = tag.problem.empty()
+                            ? tag.tag->title + " " + std::to_string(*tag.tag->playSeconds)
+                            : tag.problem;
+    });
+    EXPECT_EQ(titles, (std::vector<std::string>{"A 30", "B 90", "B 90", "Plain 30"}));
 }
 
 TEST(ArchiveNameTest, TheTypesReadAnyCase) {

@@ -114,7 +114,7 @@ class FakeArchives : public ArchiveCatalog {
     }
     ArchiveSongs Songs(const std::string& path, std::size_t songsBefore) const override {
         befores.push_back(songsBefore);
-        return {{"set/10 Boss.spc", "set/2 Map.spc", "01 Title.spc"},
+        return {{{"set/10 Boss.spc", 0}, {"set/2 Map.spc", 1}, {"01 Title.spc", 3}},
                 {"'" + path + "/x.spc': larger than 16 MiB, passed over"}};
     }
     mutable std::vector<std::size_t> befores;
@@ -133,13 +133,13 @@ TEST_F(CollectSongsTest, ArchivesStandForTheirSongs) {
     const CollectedSongs collected = CollectSongs({set, named}, &archives);
     const std::vector<Song> expected{
         {set + "/a.spc", {}},
-        {set + "/b.rsn", "01 Title.spc"},
-        {set + "/b.rsn", "set/2 Map.spc"},
-        {set + "/b.rsn", "set/10 Boss.spc"},
+        {set + "/b.rsn", "01 Title.spc", 3},
+        {set + "/b.rsn", "set/2 Map.spc", 1},
+        {set + "/b.rsn", "set/10 Boss.spc", 0},
         {set + "/c.spc", {}},
-        {named, "01 Title.spc"},
-        {named, "set/2 Map.spc"},
-        {named, "set/10 Boss.spc"},
+        {named, "01 Title.spc", 3},
+        {named, "set/2 Map.spc", 1},
+        {named, "set/10 Boss.spc", 0},
     };
     EXPECT_EQ(collected.songs, expected);
     EXPECT_EQ(collected.problems.size(), 2u);

@@ -71,6 +71,27 @@ const TagCase kTags[] = {
      SpcFileBuilder().Title("\x1b[2Jclear\tme   ").Game("Game\0junk after the NUL"),
      SpcTag{" [2Jclear me", "Game", "", std::nullopt}},
     {"NoTagFlag", SpcFileBuilder().NoTag().Title("Hidden"), std::nullopt},
+    {"BidirectionalControlsAreBlanks", SpcFileBuilder().Title("A\u202Eb\u2066c\u009bd"),
+     SpcTag{"A b c d", "", "", std::nullopt}},
+    // A text length that is no number is a text tag without a length, not the binary form.
+    {"LettersInTheTextLength", SpcFileBuilder().Title("T").TextLength("abc", "0").TextArtist("Al"),
+     SpcTag{"T", "", "Al", std::nullopt}},
+    {"ANegativeTextLength", SpcFileBuilder().Title("T").TextLength("-5", "10000").TextArtist("Al"),
+     SpcTag{"T", "", "Al", std::nullopt}},
+    // A length beyond 24 hours is junk: the song plays as an untagged one.
+    {"BinaryLengthBeyondADay", SpcFileBuilder().BinaryLength(99999, 0).BinaryArtist("X"),
+     SpcTag{"", "", "X", std::nullopt}},
+    {"BinaryFadeBeyondADay", SpcFileBuilder().BinaryLength(60, 0xFFFFFFFF).BinaryArtist("X"),
+     SpcTag{"", "", "X", std::nullopt}},
+    {"BinaryLengthOfADayExactly", SpcFileBuilder().BinaryLength(86400, 0).BinaryArtist("X"),
+     SpcTag{"", "", "X", 86400}},
+    // The extended chunk replaces the length only with a length of its own.
+    {"ExtendedFadeAloneKeepsTheLength",
+     SpcFileBuilder().TextLength("90", "0").ExtendedNumber(0x33, 5 * kTicks),
+     SpcTag{"", "", "", 90}},
+    {"ExtendedIntroOfJunkKeepsTheLength",
+     SpcFileBuilder().TextLength("90", "0").ExtendedNumber(0x30, 0xFFFFFFFF),
+     SpcTag{"", "", "", 90}},
 };
 
 class SpcTagTest : public testing::TestWithParam<TagCase> {};

@@ -8,8 +8,10 @@ pelmora_open_archive_decoder(const char* path, pelmora::ArchiveLibrary library,
                              std::string* problem) {
     static_assert(
         std::is_same_v<decltype(&pelmora_open_archive_decoder), pelmora::OpenDecoderFunction>);
+    using pelmora::ArchiveLibrary;
     std::unique_ptr<pelmora::ArchiveDecoder> decoder =
-        library == pelmora::ArchiveLibrary::Unarr ? pelmora::OpenWithUnarr(path, *problem)
-                                                  : pelmora::OpenWithLibarchive(path, *problem);
+        library == ArchiveLibrary::Libarchive
+            ? pelmora::OpenWithLibarchive(path, *problem)
+            : pelmora::OpenWithUnarr(path, library == ArchiveLibrary::UnarrZip, *problem);
     return decoder.release();
 }

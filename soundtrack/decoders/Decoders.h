@@ -9,10 +9,12 @@
 
 namespace pelmora {
 
-// RAR 1.5 to 4 with libunarr; nothing, with why, when it is no RAR archive libunarr reads.
-std::unique_ptr<ArchiveDecoder> OpenWithUnarr(const std::string& path, std::string& problem);
+// RAR 1.5 to 4, or zip, with libunarr; nothing, with why, when libunarr cannot open it so.
+std::unique_ptr<ArchiveDecoder> OpenWithUnarr(const std::string& path, bool zip,
+                                              std::string& problem);
 
-// 7z, zip and RAR 5 with libarchive; nothing, with why, when libarchive cannot open it.
+// 7z, zip, RAR 5 and RAR 4 with libarchive; nothing, with why, when libarchive cannot open
+// it.
 std::unique_ptr<ArchiveDecoder> OpenWithLibarchive(const std::string& path, std::string& problem);
 
 // Decoded bytes are handed on in chunks of this size.

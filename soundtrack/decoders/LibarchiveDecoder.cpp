@@ -1,6 +1,9 @@
-// 7z, zip and RAR 5 with libarchive, read forward as a stream.
+// 7z, zip, RAR 5 and RAR 4 with libarchive, read forward as a stream. libarchive converts
+// names to the locale's character set and drops those it cannot convert, so it works in a
+// UTF-8 locale of this thread's own, whatever the program's locale is.
 #include <archive.h>
 #include <archive_entry.h>
+#include <locale.h>
 
 #include <algorithm>
 
@@ -8,6 +11,32 @@
 
 namespace pelmora {
 namespace {
+
+// While one lives, this thread works in the C.UTF-8 locale, which every Debian system has.
+class Utf8Locale {
+  public:
+    Utf8Locale() {
+        static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+        if (utf8 != locale_t{}) {
+            previous_ = uselocale(utf8);
+        }
+    }
+    ~Utf8Locale() {
+        if (previous_ != locale_t{}) {
+            uselocale(previous_);
+        }
+    }
+    Utf8Locale(const Utf8Locale&) = delete;
+    Utf8Locale& operator=(const Utf8Locale&) = delete;
+
+  private:
+    locale_t previous_{};
+};
+
+std::string Reason(archive* archive) {
+    const char* reason = archive_error_string(archive);
+    return reason != nullptr ? reason : "damaged or cut short";
+}
 
 class LibarchiveDecoder : public ArchiveDecoder {
   public:
@@ -17,6 +46,7 @@ class LibarchiveDecoder : public ArchiveDecoder {
     LibarchiveDecoder& operator=(const LibarchiveDecoder&) = delete;
 
     bool Next(ArchiveMember& member, std::string& problem) override {
+        const Utf8Locale utf8;
         archive_entry* entry = nullptr;
         const int result = archive_read_next_header(archive_, &entry);
         if (result == ARCHIVE_EOF) {
@@ -26,8 +56,10 @@ class LibarchiveDecoder : public ArchiveDecoder {
             problem = Reason(archive_);
             return false;
         }
-        const char* utf8 = archive_entry_pathname_utf8(entry);
-        const char* name = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
+        // The name in UTF-8; where the archive's bytes are no name in any character set it
+        // knows, they as they are, for the loader to read as a code page.
+        const char* utf8Name = archive_entry_pathname_utf8(entry);
+        const char* name = utf8Name != nullptr ? utf8Name : archive_entry_pathname(entry);
         member.name = name != nullptr ? name : "";
         member.size =
             archive_entry_size_is_set(entry) != 0
@@ -41,7 +73,10 @@ class LibarchiveDecoder : public ArchiveDecoder {
         return true;
     }
 
+    bool JumpTo(std::uint64_t) override { return false; }
+
     std::string ReadData(const std::function<bool(std::string_view)>& sink) override {
+        const Utf8Locale utf8;
         std::string buffer(kChunk, '\0');
         for (;;) {
             const la_ssize_t got = archive_read_data(archive_, buffer.data(), buffer.size());
@@ -54,11 +89,6 @@ class LibarchiveDecoder : public ArchiveDecoder {
         }
     }
 
-    static std::string Reason(archive* archive) {
-        const char* reason = archive_error_string(archive);
-        return reason != nullptr ? reason : "damaged or cut short";
-    }
-
   private:
     archive* archive_;
 };
@@ -66,12 +96,14 @@ class LibarchiveDecoder : public ArchiveDecoder {
 }  // namespace
 
 std::unique_ptr<ArchiveDecoder> OpenWithLibarchive(const std::string& path, std::string& problem) {
+    const Utf8Locale utf8;
     archive* opened = archive_read_new();
     archive_read_support_format_7zip(opened);
     archive_read_support_format_zip(opened);
     archive_read_support_format_rar5(opened);
+    archive_read_support_format_rar(opened);
     if (archive_read_open_filename(opened, path.c_str(), kChunk) != ARCHIVE_OK) {
-        problem = LibarchiveDecoder::Reason(opened);
+        problem = Reason(opened);
         archive_read_free(opened);
         return nullptr;
     }

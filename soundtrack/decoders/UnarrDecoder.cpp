@@ -1,5 +1,6 @@
 // RAR 1.5 to 4 with libunarr, which reads solid archives whole: it decodes a solid archive on
-// from its start as far as a member asked for needs.
+// from its start as far as a member asked for needs; and zip, whose Deflate64 libarchive
+// does not read.
 #include <unarr.h>
 
 #include <algorithm>
@@ -40,6 +41,11 @@ class UnarrDecoder : public ArchiveDecoder {
         return true;
     }
 
+    bool JumpTo(std::uint64_t offset) override {
+        const Quiet quiet(kQuiet);
+        return ar_parse_entry_at(archive_, static_cast<off64_t>(offset));
+    }
+
     std::string ReadData(const std::function<bool(std::string_view)>& sink) override {
         std::string buffer(kChunk, '\0');
         for (std::size_t left = ar_entry_get_size(archive_); left > 0;) {
@@ -67,18 +73,20 @@ class UnarrDecoder : public ArchiveDecoder {
 
 }  // namespace
 
-std::unique_ptr<ArchiveDecoder> OpenWithUnarr(const std::string& path, std::string& problem) {
+std::unique_ptr<ArchiveDecoder> OpenWithUnarr(const std::string& path, bool zip,
+                                              std::string& problem) {
     ar_stream* stream = ar_open_file(path.c_str());
     ar_archive* archive = nullptr;
     if (stream != nullptr) {
         const Quiet quiet(kQuiet);
-        archive = ar_open_rar_archive(stream);
+        archive = zip ? ar_open_zip_archive(stream, false) : ar_open_rar_archive(stream);
     }
     if (archive == nullptr) {
         if (stream != nullptr) {
             ar_close(stream);
         }
-        problem = "not a RAR archive that can be read (damaged, or its names encrypted)";
+        problem = zip ? "not a zip archive that can be read"
+                      : "not a RAR archive that can be read (damaged, or its names encrypted)";
         return nullptr;
     }
     return std::make_unique<UnarrDecoder>(stream, archive);

@@ -1,6 +1,6 @@
 // libFuzzer target for the SPC tag reader: the first 256 bytes are the header, the rest the
 // extended chunk. Any bytes end in no tag or a tag whose texts are UTF-8 without control
-// characters, and whose length is positive.
+// characters, and whose length is positive and at most a day.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    if (tag->playSeconds && *tag->playSeconds <= 0) {
+    if (tag->playSeconds && (*tag->playSeconds <= 0 || *tag->playSeconds > 24 * 60 * 60)) {
         std::abort();
     }
     return 0;

@@ -232,6 +232,32 @@ err=$(env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$loader" "$work/Some Game.r
     fail "the window given a set: status $status, $err"
 ok "a set cut short plays what it can and says so; junk is one line and 2; the window points to --play"
 
+# ---- Names that hold escapes, line breaks or controls change no terminal ----
+python3 - "$work/hostile.zip" "$set_folder/01 Title.spc" <<'PYTHON'
+import sys, zipfile
+song = open(sys.argv[2], "rb").read()
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("\x1b]0;owned\x07 01.spc", song)
+    z.writestr("\u009b2J\u202e 02.spc", song)
+    link = zipfile.ZipInfo("\x1b]52;c;aGk=\x07 forged\n1/1\t0:03.spc")
+    link.external_attr = 0o120777 << 16
+    z.writestr(link, "/etc/passwd")
+PYTHON
+status=0
+env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$loader" --list "$work/hostile.zip" \
+    >"$work/hostile.out" 2>"$work/hostile.err" || status=$?
+[[ $status -eq 2 && $(wc -l <"$work/hostile.out") -eq 2 && $(wc -l <"$work/hostile.err") -eq 1 ]] ||
+    fail "--list of hostile names: status $status, $(cat -v "$work/hostile.out" "$work/hostile.err")"
+! LC_ALL=C grep -qP '[\x00-\x08\x0b-\x1f\x7f]|\xc2[\x80-\x9f]|\xe2\x80[\xa8-\xae]' \
+    "$work/hostile.out" "$work/hostile.err" ||
+    fail "a control reached the terminal: $(cat -v "$work/hostile.out" "$work/hostile.err")"
+grep -qF "$work/hostile.zip/?]0;owned? 01.spc" "$work/hostile.out" ||
+    fail "the name was not shown with ?: $(cat -v "$work/hostile.out")"
+in_a_terminal "'$loader' --play '$work/hostile.zip'"
+! LC_ALL=C grep -qP '\x1b\]|\x07|\xc2\x9b' "$work/script.log" ||
+    fail "--play let a control through: $(cat -v "$work/script.log")"
+ok "names with escapes, line breaks, C1 and bidirectional controls show as ? in every line"
+
 # ---- The archive module, loaded the first time an archive is read ----
 # Where the module lies beside the program, as the build and the package lay it out.
 module_dir=$(cd "$(dirname "$loader")/.." && find lib -name archive-decoders.so -printf '%h')
@@ -241,13 +267,14 @@ for module in absent broken; do
     status=0
     err=$(env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$work/bare/bin/pelmora-loader" \
         --list "$work/Some Game.rsn" "$set_folder/2 Map.spc" 2>&1 >"$work/list.out") || status=$?
-    [[ $status -eq 2 && $(grep -c . <<<"$err") -eq 1 &&
-        $err == "pelmora-loader: '$work/Some Game.rsn': the loader's archive module could not be loaded ("*"archive-decoders.so"* ]] ||
+    # The loader reads a RAR set's headers itself; each song's bytes need the module.
+    [[ $status -eq 2 && $(grep -c . <<<"$err") -eq 3 &&
+        $(grep -vc "^pelmora-loader: '$work/Some Game.rsn/Some Game/[^']*': the loader's archive module could not be loaded (.*archive-decoders.so" <<<"$err") -eq 0 ]] ||
         fail "a $module module: status $status, $err"
     [[ $(cut -f6 "$work/list.out") == "$set_folder/2 Map.spc" ]] ||
         fail "a $module module kept the plain song from the list: $(cat "$work/list.out")"
     echo "not a shared object" >"$work/bare/$module_dir/archive-decoders.so"
 done
-ok "without its archive module, or with a broken one, an archive is one line and 2, and plain songs still list"
+ok "without its archive module, or with a broken one, each song of an archive is one line and 2, and plain songs still list"
 
 finish

@@ -119,11 +119,12 @@ INSTANTIATE_TEST_SUITE_P(Members, PassedOverTest, testing::ValuesIn(PassedOverCa
 
 // A copy or a hard link holds the bytes of the latest member of its target's name before it.
 TEST_F(ArchiveIndexTest, Rar5CopiesAndHardLinksHoldTheirTargetsBytes) {
-    const ArchiveIndex index = IndexArchive(Rar5(Rar5Writer()
-                                                     .Add("a.spc", "first")
-                                                     .Add("a.spc", "second")
-                                                     .Add({"copy.spc", "", false, 5, "a.spc"})
-                                                     .Add({"link.spc", "", false, 4, "a.spc"})));
+    const ArchiveIndex index =
+        IndexArchive(Rar5(Rar5Writer()
+                              .Add("タイトル.spc", "first")
+                              .Add("タイトル.spc", "second")
+                              .Add({"copy.spc", "", false, 5, "タイトル.spc"})
+                              .Add({"link.spc", "", false, 4, "タイトル.spc"})));
     ASSERT_EQ(index.members.size(), 4u);
     EXPECT_EQ(index.members[2].passedOver, "");
     EXPECT_EQ(index.members[2].bytesOf, 1u);

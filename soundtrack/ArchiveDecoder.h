@@ -1,6 +1,6 @@
-// The one interface to the libraries that decode archives. They live in a module of the
-// program's own, loaded the first time an archive is read (ArchiveModule.h), so that the
-// window and the playing of plain songs map none of them.
+// The one interface to the libraries that decode archives. Each lives in a module of the
+// program's own, loaded the first time it is needed (ArchiveModule.h), so that the window
+// and the playing of plain songs map none of them, and a RAR 4 set maps libunarr alone.
 #pragma once
 
 #include <cstdint>
@@ -40,10 +40,13 @@ class ArchiveDecoder {
 // a RAR 4 member that libunarr cannot decode (of a solid set, only the first).
 enum class ArchiveLibrary { UnarrRar, UnarrZip, Libarchive };
 
-// What the module exports under kOpenDecoderSymbol: the archive opened with the library, to
+// What each module exports under kOpenDecoderSymbol: the archive opened with the library, to
 // be deleted by the caller; null, with why in `problem`, when it cannot be opened.
 using OpenDecoderFunction = ArchiveDecoder* (*)(const char* path, ArchiveLibrary library,
                                                 std::string* problem);
 inline constexpr const char* kOpenDecoderSymbol = "pelmora_open_archive_decoder";
+
+// Decoded bytes are handed on in chunks of this size.
+inline constexpr std::size_t kDecodedChunk = 64 * 1024;
 
 }  // namespace pelmora

@@ -8,15 +8,14 @@
 namespace pelmora {
 namespace {
 
-// The module's one function, or why there is none. Loaded once and never unloaded: the
+// A module's one function, or why there is none. Loaded once and never unloaded: the
 // decoders it made must outlive any use.
 struct LoadedModule {
     OpenDecoderFunction open = nullptr;
     std::string problem;
 };
 
-LoadedModule LoadModule() {
-    const std::string path = ArchiveModulePath();
+LoadedModule LoadModule(const std::string& path) {
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         return {nullptr, ::dlerror()};
@@ -28,15 +27,25 @@ LoadedModule LoadModule() {
     return {open, {}};
 }
 
+const LoadedModule& ModuleFor(ArchiveLibrary library) {
+    if (library == ArchiveLibrary::Libarchive) {
+        static const LoadedModule libarchive = LoadModule(ArchiveModulePath(library));
+        return libarchive;
+    }
+    static const LoadedModule unarr = LoadModule(ArchiveModulePath(library));
+    return unarr;
+}
+
 }  // namespace
 
-std::string ArchiveModulePath() {
-    return FolderOf(ThisProgram().value_or("")) + "/" + PELMORA_ARCHIVE_MODULE;
+std::string ArchiveModulePath(ArchiveLibrary library) {
+    return FolderOf(ThisProgram().value_or("")) + "/" + PELMORA_ARCHIVE_MODULES + "/" +
+           (library == ArchiveLibrary::Libarchive ? "libarchive-decoder.so" : "unarr-decoder.so");
 }
 
 std::unique_ptr<ArchiveDecoder> OpenArchiveDecoder(const std::string& path, ArchiveLibrary library,
                                                    std::string& problem) {
-    static const LoadedModule module = LoadModule();
+    const LoadedModule& module = ModuleFor(library);
     if (module.open == nullptr) {
         problem = "the loader's archive module could not be loaded (" + module.problem + ")";
         return nullptr;

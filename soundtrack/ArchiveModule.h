@@ -1,5 +1,5 @@
-// The module of archive decoders (ArchiveDecoder.h), loaded the first time an archive is
-// read: one shared object in the program's private library folder beside it.
+// The modules of archive decoders (ArchiveDecoder.h), one a library, each loaded the first
+// time an archive needs it: shared objects in the program's private library folder.
 #pragma once
 
 #include <memory>
@@ -9,10 +9,11 @@
 
 namespace pelmora {
 
-// Where the module is: beside this program, as the build and the package lay it out.
-std::string ArchiveModulePath();
+// Where the library's module is: beside this program, as the build and the package lay it
+// out.
+std::string ArchiveModulePath(ArchiveLibrary library);
 
-// The archive opened with the library, the module loaded first if need be; nothing, with
+// The archive opened with the library, its module loaded first if need be; nothing, with
 // why in `problem`, when the module is missing or broken, or the library cannot open it.
 std::unique_ptr<ArchiveDecoder> OpenArchiveDecoder(const std::string& path, ArchiveLibrary library,
                                                    std::string& problem);

@@ -6,8 +6,12 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <type_traits>
 
-#include "soundtrack/decoders/Decoders.h"
+#include <memory>
+#include <string>
+
+#include "soundtrack/ArchiveDecoder.h"
 
 namespace pelmora {
 namespace {
@@ -77,7 +81,7 @@ class LibarchiveDecoder : public ArchiveDecoder {
 
     std::string ReadData(const std::function<bool(std::string_view)>& sink) override {
         const Utf8Locale utf8;
-        std::string buffer(kChunk, '\0');
+        std::string buffer(kDecodedChunk, '\0');
         for (;;) {
             const la_ssize_t got = archive_read_data(archive_, buffer.data(), buffer.size());
             if (got < 0) {
@@ -93,8 +97,8 @@ class LibarchiveDecoder : public ArchiveDecoder {
     archive* archive_;
 };
 
-}  // namespace
-
+// 7z, zip, RAR 5 and RAR 4 with libarchive; nothing, with why, when libarchive cannot open
+// it.
 std::unique_ptr<ArchiveDecoder> OpenWithLibarchive(const std::string& path, std::string& problem) {
     const Utf8Locale utf8;
     archive* opened = archive_read_new();
@@ -102,7 +106,7 @@ std::unique_ptr<ArchiveDecoder> OpenWithLibarchive(const std::string& path, std:
     archive_read_support_format_zip(opened);
     archive_read_support_format_rar5(opened);
     archive_read_support_format_rar(opened);
-    if (archive_read_open_filename(opened, path.c_str(), kChunk) != ARCHIVE_OK) {
+    if (archive_read_open_filename(opened, path.c_str(), kDecodedChunk) != ARCHIVE_OK) {
         problem = Reason(opened);
         archive_read_free(opened);
         return nullptr;
@@ -110,4 +114,13 @@ std::unique_ptr<ArchiveDecoder> OpenWithLibarchive(const std::string& path, std:
     return std::make_unique<LibarchiveDecoder>(opened);
 }
 
+}  // namespace
 }  // namespace pelmora
+
+// The module's one export, which the program finds by its name (kOpenDecoderSymbol).
+extern "C" __attribute__((visibility("default"))) pelmora::ArchiveDecoder*
+pelmora_open_archive_decoder(const char* path, pelmora::ArchiveLibrary, std::string* problem) {
+    static_assert(
+        std::is_same_v<decltype(&pelmora_open_archive_decoder), pelmora::OpenDecoderFunction>);
+    return pelmora::OpenWithLibarchive(path, *problem).release();
+}

@@ -4,9 +4,13 @@
 #include <unarr.h>
 
 #include <algorithm>
+#include <type_traits>
 
+#include <memory>
+#include <string>
 #include "core/Descriptors.h"
-#include "soundtrack/decoders/Decoders.h"
+
+#include "soundtrack/ArchiveDecoder.h"
 
 namespace pelmora {
 namespace {
@@ -47,9 +51,9 @@ class UnarrDecoder : public ArchiveDecoder {
     }
 
     std::string ReadData(const std::function<bool(std::string_view)>& sink) override {
-        std::string buffer(kChunk, '\0');
+        std::string buffer(kDecodedChunk, '\0');
         for (std::size_t left = ar_entry_get_size(archive_); left > 0;) {
-            const std::size_t count = std::min(left, kChunk);
+            const std::size_t count = std::min(left, kDecodedChunk);
             bool decoded = false;
             {
                 const Quiet quiet(kQuiet);
@@ -71,8 +75,7 @@ class UnarrDecoder : public ArchiveDecoder {
     ar_archive* archive_;
 };
 
-}  // namespace
-
+// RAR 1.5 to 4, or zip, with libunarr; nothing, with why, when libunarr cannot open it so.
 std::unique_ptr<ArchiveDecoder> OpenWithUnarr(const std::string& path, bool zip,
                                               std::string& problem) {
     ar_stream* stream = ar_open_file(path.c_str());
@@ -92,4 +95,15 @@ std::unique_ptr<ArchiveDecoder> OpenWithUnarr(const std::string& path, bool zip,
     return std::make_unique<UnarrDecoder>(stream, archive);
 }
 
+}  // namespace
 }  // namespace pelmora
+
+// The module's one export, which the program finds by its name (kOpenDecoderSymbol).
+extern "C" __attribute__((visibility("default"))) pelmora::ArchiveDecoder*
+pelmora_open_archive_decoder(const char* path, pelmora::ArchiveLibrary library,
+                             std::string* problem) {
+    static_assert(
+        std::is_same_v<decltype(&pelmora_open_archive_decoder), pelmora::OpenDecoderFunction>);
+    return pelmora::OpenWithUnarr(path, library == pelmora::ArchiveLibrary::UnarrZip, *problem)
+        .release();
+}

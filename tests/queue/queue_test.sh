@@ -258,9 +258,9 @@ in_a_terminal "'$loader' --play '$work/hostile.zip'"
     fail "--play let a control through: $(cat -v "$work/script.log")"
 ok "names with escapes, line breaks, C1 and bidirectional controls show as ? in every line"
 
-# ---- The archive module, loaded the first time an archive is read ----
-# Where the module lies beside the program, as the build and the package lay it out.
-module_dir=$(cd "$(dirname "$loader")/.." && find lib -name archive-decoders.so -printf '%h')
+# ---- The archive modules, each loaded the first time an archive needs it ----
+# Where the modules lie beside the program, as the build and the package lay them out.
+module_dir=$(cd "$(dirname "$loader")/.." && find lib -name unarr-decoder.so -printf '%h')
 mkdir -p "$work/bare/bin" "$work/bare/$module_dir"
 cp "$loader" "$work/bare/bin/pelmora-loader"
 for module in absent broken; do
@@ -269,12 +269,12 @@ for module in absent broken; do
         --list "$work/Some Game.rsn" "$set_folder/2 Map.spc" 2>&1 >"$work/list.out") || status=$?
     # The loader reads a RAR set's headers itself; each song's bytes need the module.
     [[ $status -eq 2 && $(grep -c . <<<"$err") -eq 3 &&
-        $(grep -vc "^pelmora-loader: '$work/Some Game.rsn/Some Game/[^']*': the loader's archive module could not be loaded (.*archive-decoders.so" <<<"$err") -eq 0 ]] ||
+        $(grep -vc "^pelmora-loader: '$work/Some Game.rsn/Some Game/[^']*': the loader's archive module could not be loaded (.*unarr-decoder.so" <<<"$err") -eq 0 ]] ||
         fail "a $module module: status $status, $err"
     [[ $(cut -f6 "$work/list.out") == "$set_folder/2 Map.spc" ]] ||
         fail "a $module module kept the plain song from the list: $(cat "$work/list.out")"
-    echo "not a shared object" >"$work/bare/$module_dir/archive-decoders.so"
+    echo "not a shared object" >"$work/bare/$module_dir/unarr-decoder.so"
 done
-ok "without its archive module, or with a broken one, each song of an archive is one line and 2, and plain songs still list"
+ok "without its archive modules, or with a broken one, each song of an archive is one line and 2, and plain songs still list"
 
 finish

@@ -34,7 +34,7 @@ key F5
 wait_for 10 runs_are player 2 || fail "a second F5 started no second player"
 ok "a second F5 starts a second instance"
 
-! grep -E 'libarchive|libunarr|archive-decoders' "/proc/$loader_pid/maps" >/dev/null ||
+! grep -E 'libarchive|libunarr|-decoder\.so' "/proc/$loader_pid/maps" >/dev/null ||
     fail "the window mapped the archive libraries"
 ok "the window maps no archive library"
 

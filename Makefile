@@ -65,10 +65,13 @@ bench: deps
 	bench/queue.sh $(BENCH_BUILD_DIR)
 	bench/archive.sh $(BENCH_BUILD_DIR)
 	bench/listing.sh $(BENCH_BUILD_DIR)
+	bench/setwindow.sh $(BENCH_BUILD_DIR)
 
-# docs/screenshot.png: the window with sample settings, under Xvfb.
+# docs/screenshot.png: the window with sample settings; docs/set-window.png: the set window on
+# a sample soundtrack; both under Xvfb.
 screenshot: build
 	scripts/screenshot.sh $(BUILD_DIR)/app/pelmora-loader docs/screenshot.png
+	scripts/screenshot.sh $(BUILD_DIR)/app/pelmora-loader docs/set-window.png set
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

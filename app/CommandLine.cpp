@@ -25,6 +25,7 @@ constexpr int kUsageError = 2;
 const std::string kProgram = "pelmora-loader";
 const std::string kUsage =
     "Usage: pelmora-loader [OPTION]... [FILE]\n"
+    "  or:  pelmora-loader [OPTION]... SET...\n"
     "  or:  pelmora-loader --play|--list [FILE|FOLDER]...\n";
 
 // The parser works on QStrings; each byte of an argument becomes the Latin-1 character of
@@ -126,9 +127,10 @@ std::string CurrentFolder() {
     return folder.c_str();
 }
 
-// A file, or with folders allowed a folder, as given, absolute, once it is known to exist and
-// to be one that can be read.
-CommandLine NamedPath(const std::string& argument, bool foldersToo) {
+// A name given on the command line, as given, absolute, once it is known to be one the
+// loader reads: an existing file or folder that can be read, or a song of an archive,
+// "ARCHIVE/MEMBER", whose archive can be read.
+CommandLine NamedPath(const std::string& argument) {
     std::string path = argument;
     if (StartsWithNoCase(argument, "file:")) {
         const std::optional<std::string> local = LocalPathOfUri(argument);
@@ -140,22 +142,15 @@ CommandLine NamedPath(const std::string& argument, bool foldersToo) {
     path = AbsolutePath(path, CurrentFolder());
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
-        return FileError(argument, errno == ENOENT ? "no such file" : std::strerror(errno));
+        const int error = errno;
+        if (AsArchiveMember(path, LibraryArchives())) {
+            return {std::nullopt, {}, {}, {path}};
+        }
+        return FileError(argument, error == ENOENT ? "no such file" : std::strerror(error));
     }
-    const bool folder = foldersToo && S_ISDIR(status.st_mode);
-    if (foldersToo && !S_ISREG(status.st_mode) && !folder) {
+    const bool folder = S_ISDIR(status.st_mode);
+    if (!S_ISREG(status.st_mode) && !folder) {
         return FileError(argument, "not a regular file or folder");
-    }
-    switch (foldersToo ? WindowFile::Taken : WhatTheWindowMakesOf(path)) {
-        case WindowFile::NotARegularFile:
-            return FileError(argument, "not a regular file");
-        case WindowFile::AnArchive:
-            return FileError(argument,
-                             "an archive of songs, which the window does not open; to play "
-                             "them: pelmora-loader --play '" +
-                                 argument + "'");
-        case WindowFile::Taken:
-            break;
     }
     const FileDescriptor readable(
         ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (folder ? O_DIRECTORY : 0)));
@@ -166,6 +161,12 @@ CommandLine NamedPath(const std::string& argument, bool foldersToo) {
 }
 
 }  // namespace
+
+bool IsASet(const std::vector<std::string>& files) {
+    return files.size() > 1 ||
+           (files.size() == 1 && WhatTheWindowMakesOf(files.front()) != WindowFile::Taken) ||
+           (files.size() == 1 && AsArchiveMember(files.front(), LibraryArchives()));
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     QCommandLineParser parser;
@@ -194,6 +195,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         QStringLiteral("The SPC music file or ZSNES savestate to open, as a path or a file:// "
                        "URI. It replaces the one in the settings until they are saved."),
         QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("SET"),
+        QStringLiteral("A folder, an archive (.rsn, .rar, .7z, .zip), a song of an archive "
+                       "(ARCHIVE/MEMBER, as --list prints it), or two song files or more: "
+                       "the set window shows their songs, to play from and to pick."));
 
     QStringList asText;
     for (const std::string& argument : arguments) {
@@ -211,14 +217,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (parser.isSet(play) && parser.isSet(list)) {
         return UsageError("--play and --list cannot be given together");
     }
-    const bool withoutWindow = parser.isSet(play) || parser.isSet(list);
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1 && !withoutWindow) {
-        return UsageError("only one FILE may be given");
-    }
     CommandLine commandLine;
-    for (const QString& file : files) {
-        const CommandLine named = NamedPath(ToBytes(file), withoutWindow);
+    for (const QString& file : parser.positionalArguments()) {
+        const CommandLine named = NamedPath(ToBytes(file));
         if (named.exitStatus) {
             return named;
         }
@@ -227,6 +228,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     commandLine.play = parser.isSet(play);
     commandLine.list = parser.isSet(list);
     commandLine.here = parser.isSet(here);
+    commandLine.set = !commandLine.play && !commandLine.list && IsASet(commandLine.files);
     return commandLine;
 }
 

@@ -50,7 +50,7 @@ void TellWhenNoWindowCanOpen(QtMsgType type, const QMessageLogContext& context,
         }
         const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
         const QByteArray why =
-            display.isEmpty() && wayland.isEmpty()
+            !DisplayIsNamed()
                 ? QByteArrayLiteral("no display (DISPLAY and WAYLAND_DISPLAY are not set)")
                 : "the display could not be reached (" +
                       (display.isEmpty() ? "WAYLAND_DISPLAY=" + wayland : "DISPLAY=" + display) +
@@ -78,13 +78,19 @@ std::unique_ptr<QApplication> Connect(char* programName) {
 
 }  // namespace
 
+bool DisplayIsNamed() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 // In the order it must come: the environment as the loader was started with it, kept for
 // the programs it starts; then the variables for its own start-up; then, with the
 // environment settled, fontconfig's configuration and font list read on a second thread
 // while Qt connects to the display (a third of the work before the first frame), joined
-// before Qt touches fontconfig; then the style and the dialog font, before any widget exists.
+// before Qt touches fontconfig; then the style and, for the loader's window, the dialog font,
+// before any widget exists.
 // Standard error is held back from the platform's choice to the connection's end.
-StartedDisplay StartTheDisplay(char* programName) {
+StartedDisplay StartTheDisplay(char* programName, bool forTheLoaderWindow) {
     StandardErrorRedirect held(StandardErrorRedirect::Kind::Held);
     gHeldWhileConnecting = &held;
     StartedDisplay started{nullptr, ProcessEnvironment()};
@@ -95,7 +101,9 @@ StartedDisplay StartTheDisplay(char* programName) {
     gHeldWhileConnecting = nullptr;
     held.Release(true);
     QApplication::setStyle(new DeferredIconStyle);
-    QApplication::setFont(DialogFont());
+    if (forTheLoaderWindow) {
+        QApplication::setFont(DialogFont());
+    }
     fontConfiguration.join();
     return started;
 }

@@ -17,9 +17,14 @@ struct StartedDisplay {
     std::vector<std::string> startedEnvironment;
 };
 
+// Whether the environment names a display to connect to (DISPLAY or WAYLAND_DISPLAY).
+bool DisplayIsNamed();
+
 // Connects to the display. Qt is given the program's name alone: the arguments are read
 // already, and no file name may become one of Qt's own options. Ends the program with one
-// line and status 1 when no window can open.
-StartedDisplay StartTheDisplay(char* programName);
+// line and status 1 when no window can open. With `forTheLoaderWindow`, the loader's dialog
+// font becomes the application's, so that its window loads no second font; a set window
+// keeps the desktop's own.
+StartedDisplay StartTheDisplay(char* programName, bool forTheLoaderWindow);
 
 }  // namespace pelmora

@@ -176,6 +176,22 @@ CollectedSongs SongsToPlay(const LaunchSettings& settings, const std::vector<std
     return CollectSongs(paths, &archives);
 }
 
+std::string WhyNoSong(const CollectedSongs& collected, const std::vector<std::string>& paths) {
+    return WhyNotStarted(LaunchVerdict::NoSong, collected, paths);
+}
+
+std::optional<CollectedSongs> SongsForTheSetWindow(const std::vector<std::string>& paths) {
+    CollectedSongs collected = SongsToPlay({}, paths);
+    TellProblems(collected);
+    if (collected.songs.empty()) {
+        if (collected.problems.empty()) {
+            PrintError(WhyNoSong(collected, paths));
+        }
+        return std::nullopt;
+    }
+    return collected;
+}
+
 PlayHere DecidePlayHere(const LaunchSettings& settings, const SystemView& system) {
     const LaunchDecision decision = DecideLaunch(settings, system);
     if (decision.verdict == LaunchVerdict::Ready) {
@@ -237,7 +253,7 @@ int ListSongs(const LoadedSettings& loaded, const std::vector<std::string>& path
     }
     TellProblems(collected);
     if (collected.songs.empty() && collected.problems.empty()) {
-        PrintError(WhyNotStarted(LaunchVerdict::NoSong, collected, paths));
+        PrintError(WhyNoSong(collected, paths));
     }
     return collected.songs.empty() || !collected.problems.empty() || unreadable ? kNoSong : 0;
 }

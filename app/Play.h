@@ -26,6 +26,15 @@ LoadedSettings SettingsToPlay();
 // The songs the named files and folders stand for; the saved song when none were named.
 CollectedSongs SongsToPlay(const LaunchSettings& settings, const std::vector<std::string>& paths);
 
+// Why names hold no song to play or show: the first thing that could not be read in them,
+// else that they hold none.
+std::string WhyNoSong(const CollectedSongs& collected, const std::vector<std::string>& paths);
+
+// The songs the set window shows for the names, collected before any window: what could not
+// be read is told on standard error, as --list tells it; nothing, after the line that says
+// why, when the names hold no song (the program then ends with 2).
+std::optional<CollectedSongs> SongsForTheSetWindow(const std::vector<std::string>& paths);
+
 // What --play in a terminal does with one song: run Pelmora with these arguments, or end with
 // a status and one line for standard error, F5's message.
 struct PlayHere {

@@ -1,78 +1,16 @@
-// Starts the loader: reads the command line, then lists or plays without the window (--list,
-// --play), or connects to the display and opens the one window with the user's settings and
-// the music file named on the command line.
+// Starts the loader: reads the command line, then lists or plays without a window (--list,
+// --play), or connects to the display and opens the loader's window with the user's settings
+// and the music file named on the command line, or the set window on the sets named.
 #include <QApplication>
+#include <future>
 #include <optional>
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/Desktop.h"
 #include "app/Display.h"
 #include "app/Play.h"
-#include "core/Process.h"
-#include "core/Terminal.h"
-#include "settings/SettingsFile.h"
 #include "soundtrack/Archives.h"
-#include "ui/FrmMain.h"
-#include "ui/QtPlatformServices.h"
-
-namespace pelmora {
-namespace {
-
-// The platform services, built once: the "Doh!" box, the file picker, Pelmora in a terminal
-// window and the tracker directly, both with the environment the loader was started with.
-class DesktopServices {
-  public:
-    explicit DesktopServices(std::vector<std::string> startedEnvironment)
-        : environment(std::move(startedEnvironment)),
-          programs(RealSystem(), environment),
-          terminals(messages, environment),
-          consolePrograms(programs, terminals, RealSystem(),
-                          [this](const std::string& text) { Tell(text); }) {}
-
-    // What the user must know without a window of the loader's: one line for a terminal's
-    // log, and the "Doh!" box for the user at the desktop.
-    void Tell(const std::string& text) {
-        PrintError(text);
-        messages.Show(QApplication::activeWindow(), QString::fromStdString(text),
-                      QString::fromLatin1(kErrorTitle));
-    }
-
-    StartedEnvironment environment;
-    QtMessageBox messages;
-    QtFilePicker files;
-    DetachedStarter programs;
-    QtTerminalLauncher terminals;
-    TerminalStarter consolePrograms;
-};
-
-// --play from a desktop; the status to end with, or nothing when the window opens instead.
-// Its terminal gets the desktop's launch feedback, as the window that shows next does not.
-std::optional<int> PlayWithoutTheWindow(const CommandLine& commandLine, DesktopServices& services) {
-    const std::optional<int> status =
-        PlayFromTheDesktop(SettingsToPlay().settings, commandLine.files,
-                           {[&services](const std::string& text) {
-                                services.messages.Show(nullptr, QString::fromStdString(text),
-                                                       QString::fromLatin1(kErrorTitle));
-                            },
-                            services.consolePrograms, services.terminals, RealSystem()});
-    services.environment.DropLaunchFeedback();
-    return status;
-}
-
-// The window, with the music file named on the command line when the window takes it.
-int OpenTheWindow(const CommandLine& commandLine, DesktopServices& services) {
-    FrmMain window({services.messages, services.files, services.programs, services.consolePrograms,
-                    RealSystem(), SettingsFilePath()});
-    if (commandLine.files.size() == 1 &&
-        WhatTheWindowMakesOf(commandLine.files.front()) == WindowFile::Taken) {
-        window.OpenMusicFile(commandLine.files.front());
-    }
-    window.show();
-    return QApplication::exec();
-}
-
-}  // namespace
-}  // namespace pelmora
 
 int main(int argc, char* argv[]) {
     using namespace pelmora;
@@ -86,12 +24,42 @@ int main(int argc, char* argv[]) {
     if (commandLine.play && (commandLine.here || InATerminal())) {
         return PlayInThisTerminal(SettingsToPlay(), commandLine.files);
     }
-    const StartedDisplay display = StartTheDisplay(argv[0]);
-    DesktopServices services(display.startedEnvironment);
-    if (!commandLine.play) {
-        services.environment.DropLaunchFeedback();
-    } else if (const std::optional<int> status = PlayWithoutTheWindow(commandLine, services)) {
-        return *status;
+    // The set window's songs are collected while the display connects; without a display,
+    // first, so that names that hold no song are told as --list tells them.
+    std::optional<CollectedSongs> set;
+    std::future<std::optional<CollectedSongs>> collecting;
+    if (commandLine.set) {
+        collecting = std::async(std::launch::async, SongsForTheSetWindow, commandLine.files);
+        if (!DisplayIsNamed() && !(set = collecting.get())) {
+            return 2;
+        }
     }
-    return OpenTheWindow(commandLine, services);
+    const StartedDisplay display = StartTheDisplay(argv[0], !commandLine.set);
+    if (collecting.valid() && !(set = collecting.get())) {
+        return 2;
+    }
+    DesktopServices services(display.startedEnvironment);
+    if (commandLine.play) {
+        // Its terminal gets the desktop's launch feedback; a window that shows next does not.
+        const std::optional<int> status = PlayFromThisDesktop(commandLine.files, services);
+        services.environment.DropLaunchFeedback();
+        if (status) {
+            return *status;
+        }
+    } else {
+        services.environment.DropLaunchFeedback();
+    }
+    DesktopWindows windows(services);
+    if (set) {
+        windows.OpenSet(std::move(*set), commandLine.files);
+    } else {
+        // The song named on the command line, also when --play could not start it, where the
+        // window takes it as its music file.
+        if (commandLine.files.size() == 1 &&
+            WhatTheWindowMakesOf(commandLine.files.front()) == WindowFile::Taken) {
+            windows.Loader().OpenMusicFile(commandLine.files.front());
+        }
+        windows.ShowLoader();
+    }
+    return QApplication::exec();
 }

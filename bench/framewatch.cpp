@@ -1,6 +1,7 @@
 // Starts a program and reports when its top-level window of the given title was mapped, when
-// its first complete frame was drawn (the last damage before 400 ms without any), and its
-// peak resident memory then: "<map ms> <frame ms> <peak RSS in KiB>", times from the exec.
+// its first complete frame was drawn (the last damage before 400 ms without any), its peak
+// resident memory then, and when it was first drawn on at all:
+// "<map ms> <frame ms> <peak RSS in KiB> <first drawing ms>", times from the exec.
 // Needs a display without a window manager, so that top-level windows are the root's children.
 // Usage: framewatch TITLE PROGRAM [ARGUMENT...]
 #include <X11/Xlib.h>
@@ -101,7 +102,7 @@ int main(int argc, char* argv[]) {
 
     // Damage is watched on every new top-level from its creation, so that no drawing right
     // after the map is missed; only the titled window's damage after its map counts.
-    std::optional<Clock::time_point> mapped, lastDamage;
+    std::optional<Clock::time_point> mapped, firstDamage, lastDamage;
     Window target = None;
     Clock::time_point deadline = start + kGiveUp;
     XEvent event;
@@ -118,6 +119,7 @@ int main(int argc, char* argv[]) {
             XDamageSubtract(display, notify->damage, None, None);
             if (mapped && notify->drawable == target) {
                 lastDamage = Clock::now();
+                firstDamage = firstDamage.value_or(*lastDamage);
                 deadline = *lastDamage + kQuiet;
             }
         }
@@ -131,6 +133,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s %s\n", argv[2], mapped ? "drew nothing" : "mapped no window");
         return 1;
     }
-    std::printf("%.2f %.2f %ld\n", Since(start, *mapped), Since(start, *lastDamage), peak);
+    std::printf("%.2f %.2f %ld %.2f\n", Since(start, *mapped), Since(start, *lastDamage), peak,
+                Since(start, *firstDamage));
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "soundtrack/SongLength.h"
 
+#include <algorithm>
+
+#include "core/Text.h"
+
 namespace pelmora {
 
 std::string MinutesAndSeconds(int seconds) {
@@ -19,6 +23,24 @@ LaunchSettings SongSettings(const LaunchSettings& settings, const std::string& s
         song.timeLimitSeconds = length.substr(colon + 1);
     }
     return song;
+}
+
+std::optional<int> PlaySeconds(const LaunchSettings& song) {
+    const auto number = [](const std::string& text) -> std::optional<int> {
+        if (text.empty()) {
+            return 0;
+        }
+        if (text.size() > 6 || !std::all_of(text.begin(), text.end(), IsDigit)) {
+            return std::nullopt;
+        }
+        return std::stoi(text);
+    };
+    const std::optional<int> minutes = number(song.timeLimitMinutes);
+    const std::optional<int> seconds = number(song.timeLimitSeconds);
+    if (!minutes || !seconds) {
+        return std::nullopt;
+    }
+    return *minutes * 60 + *seconds;
 }
 
 }  // namespace pelmora

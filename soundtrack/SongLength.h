@@ -21,4 +21,8 @@ std::string MinutesAndSeconds(int seconds);
 LaunchSettings SongSettings(const LaunchSettings& settings, const std::string& songPath,
                             const std::optional<SpcTag>& tag);
 
+// The seconds a song plays with these settings, where the time limit's boxes hold plain
+// numbers; nothing where they hold something else, which Pelmora gets as it is.
+std::optional<int> PlaySeconds(const LaunchSettings& song);
+
 }  // namespace pelmora

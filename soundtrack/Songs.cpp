@@ -13,33 +13,6 @@
 namespace pelmora {
 namespace {
 
-// A name as natural order compares it, byte for byte: letters in lower case, and each run of
-// digits as '0', the count of its digits without leading zeros, then those digits, so that a
-// longer number sorts after a shorter one and numbers of one length by their digits. Digits
-// sort before letters, as in the bytes.
-std::string NaturalKey(std::string_view name) {
-    std::string key;
-    key.reserve(name.size() + 8);
-    for (std::size_t at = 0; at < name.size();) {
-        if (!IsDigit(name[at])) {
-            key += LowerAscii(name[at++]);
-            continue;
-        }
-        while (at + 1 < name.size() && name[at] == '0' && IsDigit(name[at + 1])) {
-            ++at;
-        }
-        const std::size_t start = at;
-        while (at < name.size() && IsDigit(name[at])) {
-            ++at;
-        }
-        const std::size_t digits = at - start == 1 && name[start] == '0' ? 0 : at - start;
-        key += '0';
-        key += static_cast<char>(std::min<std::size_t>(digits, 0x7F));
-        key.append(name.substr(at - digits, digits));
-    }
-    return key;
-}
-
 // The first eight bytes of a key as one number that orders as the bytes do, a key shorter
 // than that padded with zeros: unequal heads order their keys, equal heads leave it to the
 // keys themselves.
@@ -130,7 +103,60 @@ void AddFile(std::string path, bool named, const ArchiveCatalog* archives,
                               inArchive.problems.end());
 }
 
+// Adds the songs of an archive that a name "ARCHIVE/MEMBER" stands for, in the archive's
+// order, or a line for a member the archive does not hold.
+void AddMember(const ArchiveMemberName& named, const ArchiveCatalog& archives,
+               CollectedSongs& collected, std::size_t& songsOfArchives) {
+    const ArchiveSongs inArchive = archives.Songs(named.archive, songsOfArchives);
+    bool found = false;
+    for (const ArchivedSong& song : inArchive.members) {
+        if (song.name == named.member) {
+            collected.songs.push_back({named.archive, song.name, song.entry});
+            found = true;
+            ++songsOfArchives;
+        }
+    }
+    const std::string prefix = NamedProblem(SongPath({named.archive, named.member}), "");
+    for (const std::string& problem : inArchive.problems) {
+        // What the archive says of this member, or of itself.
+        if (problem.starts_with(prefix) || problem.starts_with(NamedProblem(named.archive, ""))) {
+            collected.problems.push_back(problem);
+            found = true;
+        }
+    }
+    if (!found) {
+        collected.problems.push_back(NamedProblem(SongPath({named.archive, named.member}),
+                                                  "no song of that name in the archive"));
+    }
+}
+
 }  // namespace
+
+// Letters in lower case, and each run of digits as '0', the count of its digits without
+// leading zeros, then those digits, so that a longer number sorts after a shorter one and
+// numbers of one length by their digits. Digits sort before letters, as in the bytes.
+std::string NaturalKey(std::string_view name) {
+    std::string key;
+    key.reserve(name.size() + 8);
+    for (std::size_t at = 0; at < name.size();) {
+        if (!IsDigit(name[at])) {
+            key += LowerAscii(name[at++]);
+            continue;
+        }
+        while (at + 1 < name.size() && name[at] == '0' && IsDigit(name[at + 1])) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < name.size() && IsDigit(name[at])) {
+            ++at;
+        }
+        const std::size_t digits = at - start == 1 && name[start] == '0' ? 0 : at - start;
+        key += '0';
+        key += static_cast<char>(std::min<std::size_t>(digits, 0x7F));
+        key.append(name.substr(at - digits, digits));
+    }
+    return key;
+}
 
 bool IsSongName(std::string_view name) {
     if (name.size() < 4 || name[name.size() - 4] != '.') {
@@ -145,6 +171,25 @@ bool IsSongName(std::string_view name) {
     return spc || zsnes;
 }
 
+std::optional<ArchiveMemberName> AsArchiveMember(const std::string& path,
+                                                 const ArchiveCatalog& archives) {
+    struct stat status {};
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        const std::string leading = path.substr(0, slash);
+        if (::stat(leading.c_str(), &status) != 0) {
+            return std::nullopt;
+        }
+        if (!S_ISDIR(status.st_mode)) {
+            if (S_ISREG(status.st_mode) && archives.IsArchive(leading, true)) {
+                return ArchiveMemberName{leading, path.substr(slash + 1)};
+            }
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 CollectedSongs CollectSongs(const std::vector<std::string>& paths, const ArchiveCatalog* archives) {
     CollectedSongs collected;
     std::size_t songsOfArchives = 0;
@@ -153,6 +198,11 @@ CollectedSongs CollectSongs(const std::vector<std::string>& paths, const Archive
         std::error_code error;
         if (::stat(path.c_str(), &status) != 0) {
             error.assign(errno, std::generic_category());
+            if (const std::optional<ArchiveMemberName> named =
+                    archives != nullptr ? AsArchiveMember(path, *archives) : std::nullopt) {
+                AddMember(*named, *archives, collected, songsOfArchives);
+                continue;
+            }
         } else if (S_ISDIR(status.st_mode)) {
             std::vector<std::string> entries = SongEntries(path, archives, error);
             collected.songs.reserve(collected.songs.size() + entries.size());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ namespace pelmora {
 // Whether a name ends like the song types the package registers: .spc, .sp1 to .sp9, .zst,
 // .zs1 to .zs9, in any case.
 bool IsSongName(std::string_view name);
+
+// A name as natural order compares it, byte for byte: runs of digits by their value, so that
+// "2 Map" comes before "10 Boss", and ASCII letters without regard to case.
+std::string NaturalKey(std::string_view name);
 
 // One song of a queue: a file of its own, or a member of an archive.
 struct Song {
@@ -51,9 +56,19 @@ class ArchiveCatalog {
     virtual ArchiveSongs Songs(const std::string& path, std::size_t songsBefore) const = 0;
 };
 
+// A name that is no file, read as a song of an archive, "ARCHIVE/MEMBER", as --list prints
+// it: the leading part of the path that is a regular file, when it is an archive, and the
+// rest. Nothing when the name is a file or folder, or no leading part is an archive.
+struct ArchiveMemberName {
+    std::string archive, member;
+};
+std::optional<ArchiveMemberName> AsArchiveMember(const std::string& path,
+                                                 const ArchiveCatalog& archives);
+
 // The songs that the paths stand for, in order: a file for itself, where it was named; a
 // folder for the files directly in it that are named like songs, and for the archives in it,
-// in natural order of their names; an archive for its songs, in natural order of their names.
+// in natural order of their names; an archive for its songs, in natural order of their names;
+// "ARCHIVE/MEMBER" for the members of that name in the archive (twins may share one).
 // Natural order: runs of digits compare by their value, so "2 Map" comes before "10 Boss";
 // letters compare without regard to case, and the bytes decide what is still equal.
 // `problems` says, a line each, what could not be read.

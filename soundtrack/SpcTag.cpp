@@ -16,6 +16,7 @@ constexpr std::string_view kSignature = "SNES-SPC700 Sound File Data v0.30";
 constexpr std::size_t kTagFlag = 0x23;
 constexpr unsigned char kHasTag = 26;
 constexpr std::size_t kTitle = 0x2E, kGame = 0x4E, kTextField = 32;
+constexpr std::size_t kDumperField = 0x6E, kDumperBytes = 16;
 constexpr std::size_t kLength = 0xA9, kFade = 0xAC;
 constexpr std::size_t kTextArtist = 0xB1, kBinaryArtist = 0xB0;
 constexpr std::size_t kTagEnd = kTextArtist + kTextField;
@@ -25,6 +26,10 @@ enum ExtendedItem : unsigned char {
     kSong = 0x01,
     kGameName = 0x02,
     kArtist = 0x03,
+    kDumper = 0x04,
+    kSoundtrackTitle = 0x10,
+    kPublisher = 0x13,
+    kCopyrightYear = 0x14,
     kIntro = 0x30,
     kLoop = 0x31,
     kEnd = 0x32,
@@ -189,6 +194,18 @@ void ApplyExtendedTag(std::string_view chunk, SpcTag& tag) {
             case kArtist:
                 tag.artist = TagText(data);
                 break;
+            case kDumper:
+                tag.dumper = TagText(data);
+                break;
+            case kSoundtrackTitle:
+                tag.soundtrackTitle = TagText(data);
+                break;
+            case kPublisher:
+                tag.publisher = TagText(data);
+                break;
+            case kCopyrightYear:
+                tag.year = size > 0 ? std::optional<int>(static_cast<int>(size)) : std::nullopt;
+                break;
             case kIntro:
                 timed = WithinItsRange(ticks(false), kMostLengthTicks, intro) || timed;
                 break;
@@ -231,6 +248,7 @@ std::optional<SpcTag> ParseSpcTag(std::string_view header, std::string_view exte
                TagText(header.substr(kGame, kTextField)),
                TagText(header.substr(binary ? kBinaryArtist : kTextArtist, kTextField)),
                Id666PlaySeconds(header, binary)};
+    tag.dumper = TagText(header.substr(kDumperField, kDumperBytes));
     ApplyExtendedTag(extended, tag);
     return tag;
 }

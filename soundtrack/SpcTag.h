@@ -24,6 +24,11 @@ struct SpcTag {
     std::string title, game, artist;
     // The tagged length and fade, rounded up to whole seconds; nothing without a length.
     std::optional<int> playSeconds;
+    // What the set says of itself, where the tag has it: who dumped the song (ID666, or the
+    // extended tag's longer name), and from the extended tag the original soundtrack's
+    // title, its publisher and the year of its copyright.
+    std::string dumper = {}, soundtrackTitle = {}, publisher = {};
+    std::optional<int> year = {};
 
     friend bool operator==(const SpcTag&, const SpcTag&) = default;
 };

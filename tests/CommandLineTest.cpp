@@ -54,6 +54,8 @@ class CommandLineTest : public QObject {
         QVERIFY(song.open(QIODevice::WriteOnly));
         QFile dashed(folder_.filePath(QStringLiteral("Music/-weird.spc")));
         QVERIFY(dashed.open(QIODevice::WriteOnly));
+        QFile set(folder_.filePath(QStringLiteral("Music/Set.rsn")));
+        QVERIFY(set.open(QIODevice::WriteOnly));
         QFile locked(folder_.filePath(QStringLiteral("Music/locked.spc")));
         QVERIFY(locked.open(QIODevice::WriteOnly));
         QVERIFY(locked.setPermissions(QFileDevice::Permissions()));
@@ -111,16 +113,15 @@ class CommandLineTest : public QObject {
         QTest::newRow("a file named like an option, without --")
             << QStringList{QStringLiteral("-weird.spc")}
             << QStringLiteral("pelmora-loader: Unknown option 'weird.spc'.") << true;
-        QTest::newRow("second FILE")
+        QTest::newRow("a second FILE that does not exist")
             << QStringList{QStringLiteral("Some Song #1.SPC"), QStringLiteral("b.spc")}
-            << QStringLiteral("pelmora-loader: only one FILE may be given") << true;
+            << QStringLiteral("pelmora-loader: 'b.spc': no such file") << false;
         QTest::newRow("missing file")
             << QStringList{QStringLiteral("absent.spc")}
             << QStringLiteral("pelmora-loader: 'absent.spc': no such file") << false;
-        QTest::newRow("folder") << QStringList{QStringLiteral("SPC folder.spc")}
-                                << QStringLiteral(
-                                       "pelmora-loader: 'SPC folder.spc': not a regular file")
-                                << false;
+        QTest::newRow("a name under a file that is no archive")
+            << QStringList{QStringLiteral("Some Song #1.SPC/a.spc")}
+            << QStringLiteral("pelmora-loader: 'Some Song #1.SPC/a.spc': Not a directory") << false;
         QTest::newRow("missing file to play")
             << QStringList{QStringLiteral("--play"), QStringLiteral("absent.spc")}
             << QStringLiteral("pelmora-loader: 'absent.spc': no such file") << false;
@@ -140,6 +141,34 @@ class CommandLineTest : public QObject {
         QCOMPARE(line.error.contains(QStringLiteral("Usage: pelmora-loader [OPTION]... [FILE]")),
                  usage);
         QVERIFY(line.musicFile.isEmpty());
+    }
+
+    // One song file is the loader's music file; two names or more, a folder, an archive and
+    // a song of an archive are a set, for the set window.
+    void namesForTheWindowAreASongOrASet_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("set");
+        QTest::newRow("one song") << QStringList{QStringLiteral("Some Song #1.SPC")} << false;
+        QTest::newRow("two songs")
+            << QStringList{QStringLiteral("Some Song #1.SPC"), QStringLiteral("Set.rsn")} << true;
+        QTest::newRow("a folder") << QStringList{QStringLiteral("SPC folder.spc")} << true;
+        QTest::newRow("an archive by its name") << QStringList{QStringLiteral("Set.rsn")} << true;
+        QTest::newRow("a song of an archive")
+            << QStringList{QStringLiteral("Set.rsn/Game/07 Boss.spc")} << true;
+        QTest::newRow("to play") << QStringList{QStringLiteral("--play"),
+                                                QStringLiteral("SPC folder.spc")}
+                                 << false;
+    }
+    void namesForTheWindowAreASongOrASet() {
+        QFETCH(QStringList, names);
+        QFETCH(bool, set);
+        std::vector<std::string> arguments{"pelmora-loader"};
+        for (const QString& name : names) {
+            arguments.push_back(name.toStdString());
+        }
+        const CommandLine line = ParseCommandLine(arguments);
+        QCOMPARE(line.exitStatus, std::nullopt);
+        QCOMPARE(line.set, set);
     }
 
     // The hint names the file, and says how to give it.

@@ -108,13 +108,20 @@ class FrmMainTest : public QObject {
         {{"PATH", "/b"}}, {"/opt/pelmora", "/opt/My Player/pelmora", "/b/pelmora"}, {}};
     std::unique_ptr<FrmMain> window_;
 
+    // Where a dropped folder or archive goes: the names each drop opened the set window on.
+    struct RecordingSetOpener : SetOpener {
+        void OpenSet(const std::vector<std::string>& names) override { opened.push_back(names); }
+        std::vector<std::vector<std::string>> opened;
+    } sets_;
+
     std::filesystem::path SettingsFile() const {
         return std::filesystem::path(folder_.path().toStdString()) / "pelmoral.cfg";
     }
 
     FrmMain& Open(const std::filesystem::path& settingsFile) {
-        window_ = std::make_unique<FrmMain>(FrmMainServices{
-            *messages_, *files_, *programs_, *consolePrograms_, system_.View(), settingsFile});
+        window_ = std::make_unique<FrmMain>(FrmMainServices{*messages_, *files_, *programs_,
+                                                            *consolePrograms_, system_.View(),
+                                                            settingsFile, &sets_});
         return *window_;
     }
     FrmMain& Open() { return Open(SettingsFile()); }
@@ -832,14 +839,19 @@ void FrmMainTest::droppedFilesBecomePaths() {
     QCOMPARE(consolePrograms_->started[0].program, latin1);
     QCOMPARE(consolePrograms_->started[0].arguments.back(), latin1);
 
-    // A folder or an archive of songs is a set, never the music file, wherever it is dropped.
+    // A folder or an archive of songs is a set, never the music file: dropped on the window or
+    // on the music file's box, it opens the set window, and the window keeps its song.
     testing_support::Spit(folder_.filePath(QStringLiteral("set.bin")).toStdString(),
                           std::string("Rar!\x1a\x07\x00", 7));
+    sets_.opened.clear();
     for (const QString& set : {folder_.path(), folder_.filePath(QStringLiteral("set.bin"))}) {
         mime.setUrls({QUrl::fromLocalFile(set)});
-        QVERIFY(!drop(&window));
-        drop(Text("txtSPCFile"));
+        QVERIFY(drop(&window));
+        QVERIFY(drop(Text("txtSPCFile")));
         QCOMPARE(window.CurrentSettings().musicFilePath, latin1);
+        const std::vector<std::string> named{set.toStdString()};
+        QCOMPARE(sets_.opened, (std::vector<std::vector<std::string>>{named, named}));
+        sets_.opened.clear();
     }
 }
 

@@ -71,6 +71,16 @@ const TagCase kTags[] = {
      SpcFileBuilder().Title("\x1b[2Jclear\tme   ").Game("Game\0junk after the NUL"),
      SpcTag{" [2Jclear me", "Game", "", std::nullopt}},
     {"NoTagFlag", SpcFileBuilder().NoTag().Title("Hidden"), std::nullopt},
+    {"WhatTheSetSaysOfItself",
+     SpcFileBuilder()
+         .Dumper("Ripper")
+         .ExtendedText(0x10, "Original Soundtrack")
+         .ExtendedText(0x13, "Publisher Inc.")
+         .ExtendedValue(0x14, 1995),
+     SpcTag{"", "", "", std::nullopt, "Ripper", "Original Soundtrack", "Publisher Inc.", 1995}},
+    {"ExtendedDumperOverridesID666s",
+     SpcFileBuilder().Dumper("Short").ExtendedText(0x04, "A Longer Name Than Sixteen"),
+     SpcTag{"", "", "", std::nullopt, "A Longer Name Than Sixteen"}},
     {"BidirectionalControlsAreBlanks", SpcFileBuilder().Title("A\u202Eb\u2066c\u009bd"),
      SpcTag{"A b c d", "", "", std::nullopt}},
     // A text length that is no number is a text tag without a length, not the binary form.

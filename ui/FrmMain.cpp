@@ -85,13 +85,6 @@ QString ShownCommandLine(const std::string& line) {
     return Text(line.size() <= kMostVisible ? line : line.substr(0, kMostVisible));
 }
 
-// The local file a drag carries, when the window takes it as its music file: no folder and
-// no archive of songs.
-std::optional<std::string> DroppedMusicFile(const QMimeData* mime) {
-    std::optional<std::string> file = DroppedLocalFile(mime);
-    return file && WhatTheWindowMakesOf(*file) == WindowFile::Taken ? file : std::nullopt;
-}
-
 const char* const kSpcFilter =
     "Open SPC Files|*.spc;*.sp1;*.sp2;*.sp3;*.sp4;*.sp5;*.sp6;*.sp7;*.sp8;*.sp9;*.zst;*.zs1;"
     "*.zs2;*.zs3;*.zs4;*.zs5;*.zs6;*.zs7;*.zs8;*.zs9|SPC Files|*.spc;*.sp1;*.sp2;*.sp3;*.sp4;"
@@ -412,8 +405,8 @@ void FrmMain::ConnectHandlers() {
             [this](const QString& text) { PathChanged(SPCFile, text, true); });
     connect(txtplayerfile, &QLineEdit::textChanged, this,
             [this](const QString& text) { PathChanged(playerfile, text, false); });
-    // A file dropped on a path box is taken as a pick in its dialog would be; the music
-    // file's box takes no folder or archive of songs.
+    // A file dropped on a path box is taken as a pick in its dialog would be; on the music
+    // file's box a folder or an archive of songs opens the set window instead.
     for (const TextField& text : textFields_) {
         if (text.dialog != nullptr) {
             connect(text.box, &FormLineEdit::FileDropped, this,
@@ -422,6 +415,8 @@ void FrmMain::ConnectHandlers() {
                             WhatTheWindowMakesOf(path) == WindowFile::Taken) {
                             Take(*text.dialog, text.box, path);
                             Recompose();
+                        } else if (services_.sets != nullptr) {
+                            services_.sets->OpenSet({path});
                         }
                     });
         }
@@ -467,19 +462,25 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// A local file dropped anywhere but on a path box becomes the music file, when the window
-// takes it as one.
+// A local file dropped anywhere but on a path box becomes the music file; a folder or an
+// archive of songs, which is no music file, opens the set window on its songs.
 void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedMusicFile(event->mimeData())) {
+    const std::optional<std::string> file = DroppedLocalFile(event->mimeData());
+    if (file && (WhatTheWindowMakesOf(*file) == WindowFile::Taken || services_.sets != nullptr)) {
         event->acceptProposedAction();
     }
 }
 
 void FrmMain::dropEvent(QDropEvent* event) {
-    if (const std::optional<std::string> file = DroppedMusicFile(event->mimeData())) {
+    const std::optional<std::string> file = DroppedLocalFile(event->mimeData());
+    if (file && WhatTheWindowMakesOf(*file) == WindowFile::Taken) {
         OpenMusicFile(*file);
-        event->acceptProposedAction();
+    } else if (file && services_.sets != nullptr) {
+        services_.sets->OpenSet({*file});
+    } else {
+        return;
     }
+    event->acceptProposedAction();
 }
 
 void FrmMain::Form_Load() {

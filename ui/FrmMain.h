@@ -36,6 +36,7 @@ struct FrmMainServices {
     ProgramStarter& consolePrograms;  // Pelmora, a console program: in a terminal window
     SystemView system;
     std::filesystem::path settingsFile;
+    SetOpener* sets = nullptr;  // where a dropped folder or archive opens; none: not taken
 };
 
 class FrmMain : public QMainWindow, private LaunchHost {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -27,6 +28,13 @@ class MessageBoxService {
   public:
     virtual ~MessageBoxService() = default;
     virtual void Show(QWidget* parent, const QString& text, const QString& title) = 0;
+};
+
+// Opens the set window on the songs of names given to a window (a dropped folder or archive).
+class SetOpener {
+  public:
+    virtual ~SetOpener() = default;
+    virtual void OpenSet(const std::vector<std::string>& names) = 0;
 };
 
 // A modal file-open dialog; gives the picked file's full path, or nothing after a cancel.

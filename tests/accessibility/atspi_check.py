@@ -3,13 +3,13 @@
 has a name of its own, the boxes and voices are named for what they hold, Tab walks the controls
 in the window's order, and the "Doh!" and About boxes are dialogs that read out their text.
 Usage: atspi_check.py (with DISPLAY, the accessibility bus and the loader running)"""
-import subprocess
 import sys
-import time
 
 import pyatspi
 
-APPLICATION = "pelmora-loader"
+from atspi_common import (check, descendants, finish, focus_window, key, wait_until,
+                          window_named)
+
 FOCUSABLE = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_CHECK_BOX,
              pyatspi.ROLE_RADIO_BUTTON}
 FRAMES = {"GUI Options", "Sounds Options", "General Options", "Disabled Voices"}
@@ -25,42 +25,6 @@ TAB_ORDER = ["Load SPC File", "SPC file", "8-Bit Output", "Mono Sound", "Enable 
              "Browse for Player/Tracker", "Player/Tracker location", "Save Settings",
              "Run Player/Tracker", "All voices", "Load SPC File"]
 
-failures = []
-checks = 0
-
-
-def check(condition, what):
-    global checks
-    checks += 1
-    print(("ok - " if condition else "FAIL: ") + what)
-    if not condition:
-        failures.append(what)
-
-
-def windows():
-    for application in pyatspi.Registry.getDesktop(0):
-        if application is not None and application.name == APPLICATION:
-            return [window for window in application if window is not None]
-    return []
-
-
-def window_named(name, timeout=10.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        for window in windows():
-            if window.name == name:
-                return window
-        time.sleep(0.1)
-    return None
-
-
-def descendants(accessible):
-    for child in accessible:
-        if child is not None:
-            yield child
-            yield from descendants(child)
-
-
 def focusable_controls(window):
     return [child for child in descendants(window) if child.getRole() in FOCUSABLE
             and child.getState().contains(pyatspi.STATE_FOCUSABLE)]
@@ -71,19 +35,6 @@ def focused_name(window):
         if child.getState().contains(pyatspi.STATE_FOCUSED):
             return child.name
     return None
-
-
-def key(*keys):
-    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
-
-
-def wait_until(test, timeout=5.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if test():
-            return True
-        time.sleep(0.05)
-    return False
 
 
 def check_names(window):
@@ -102,8 +53,7 @@ def check_names(window):
 
 
 def focus_main_window():
-    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                    "^Pelmora Loader$", "windowfocus", "--sync"], check=True)
+    focus_window("Pelmora Loader")
 
 
 def check_tab_order(window):
@@ -143,8 +93,7 @@ def main():
     check_tab_order(window)
     check_dialog("Doh!", ["F5"], "Pelmora/SPC file not found or incorrect executable!")
     check_dialog("About Pelmora Loader", ["alt+a"], "Pelmora Loader v 1.0.1")
-    print(f"{checks - len(failures)} passed, {len(failures)} failed")
-    return 1 if failures else 0
+    return finish()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real loader under a private Xvfb and its own session and accessibility buses, walked
-# over AT-SPI as Orca would by atspi_check.py. Usage: atspi_test.sh LOADER
+# The real loader and its set window under a private Xvfb and their own session and
+# accessibility buses, walked over AT-SPI as Orca would by atspi_check.py and
+# atspi_set_check.py. Usage: atspi_test.sh LOADER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -25,3 +26,16 @@ XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" QT_LINUX_ACCESSIBILITY_AL
 pids+=($!)
 
 /usr/bin/python3 "$here/atspi_check.py" || fail "a screen reader does not hear the window right"
+
+# A set of two songs in a folder and one in an archive, for the set window.
+spc() { "$here/../support/spcfile.py" "$@"; }
+mkdir -p "$work/set"
+spc "$work/set/1.spc" --title "Title Screen" --game "Game W" --length 1
+spc "$work/set/2.spc" --title "Map" --game "Game W" --length 2
+python3 -c "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').write(sys.argv[2], '3.spc')" \
+    "$work/set.zip" "$work/set/2.spc"
+XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    "$loader" "$work/set" "$work/set.zip" >"$work/set.log" 2>&1 &
+pids+=($!)
+
+/usr/bin/python3 "$here/atspi_set_check.py" || fail "a screen reader does not hear the set window right"

@@ -47,8 +47,8 @@ for type in audio/x-spc application/x-zsnes-savestate; do
 done
 ok "GIO offers both entries for both types, the window's entry as the default"
 
-# A soundtrack archive: a RAR archive named *.rsn is ours, a sub-class of RAR, and only
-# "Play with Pelmora" takes it, as it takes other archives; the window's entry does not.
+# A soundtrack archive: a RAR archive named *.rsn is ours, a sub-class of RAR; both entries
+# take it, as they take other archives: the window's opens the set window on it.
 printf 'Rar!\x1a\x07\x00' >"$work/files/set.rsn"
 printf 'Rar!\x1a\x07\x00' >"$work/files/SET.RSN"
 printf 'Rar!\x1a\x07\x00' >"$work/files/set.rar"
@@ -60,10 +60,12 @@ for type in application/x-rsn application/vnd.rar application/zip application/x-
     offered=$(gio mime "$type")
     [[ $offered == *org.example.pelmoraloader.play.desktop* ]] ||
         fail "\"Play with Pelmora\" is not offered for $type"
-    [[ $offered != *"org.example.pelmoraloader.desktop"* ]] ||
-        fail "the window's entry is offered for $type"
+    [[ $offered == *"org.example.pelmoraloader.desktop"* ]] ||
+        fail "the window's entry is not offered for $type"
 done
-ok "GIO types .rsn sets as ours, and offers only \"Play with Pelmora\" for archives"
+[[ $(head -n1 <<<"$(gio mime application/x-rsn)") == *": org.example.pelmoraloader.desktop" ]] ||
+    fail "the window's entry is not what a double click on a set does"
+ok "GIO types .rsn sets as ours, and offers both entries for archives, the window's first"
 
 desktop-file-validate "$entries/org.example.pelmoraloader.desktop" \
     "$entries/org.example.pelmoraloader.play.desktop"
@@ -87,6 +89,27 @@ wait_for 10 test -s "$XDG_CONFIG_HOME/pelmoral.cfg" || fail "Ctrl+S saved nothin
     fail "the opened file is not the music file"
 xdotool key --clearmodifiers ctrl+q
 ok "Open With starts the loader with the file as its music file"
+
+# "Open With" on a set, and on a selection of songs: the set window on their songs.
+spc() { "$(dirname "$0")/../support/spcfile.py" "$@"; }
+spc "$work/files/one.spc" --game "Game W"
+spc "$work/files/two.spc" --game "Game W"
+python3 -c "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').write(sys.argv[2], 'a/1.spc')" \
+    "$work/files/game.zip" "$work/files/one.spc"
+# open_with_the_window FILE...: the window's entry on the files shows the set window.
+open_with_the_window() {
+    gio launch "$entries/org.example.pelmoraloader.desktop" "$@" &
+    pids+=($!)
+    set_window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Game W - Pelmora Loader$' |
+        head -n1) || fail "Open With on $* showed no set window"
+    timeout 10 xdotool windowfocus --sync "$set_window"
+    xdotool key --clearmodifiers ctrl+w
+    wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Game W - Pelmora Loader\$'" ||
+        fail "the set window did not close"
+}
+open_with_the_window "$work/files/one.spc" "$work/files/two.spc"
+open_with_the_window "$work/files/game.zip"
+ok "Open With on a set or on several songs shows the set window on their songs"
 
 # "Play with Pelmora": the song plays with the saved options, and no window opens.
 wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Pelmora Loader\$'" ||

@@ -165,6 +165,27 @@ env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$loader" --list "$work/Some Game.
 [[ -z $(ls -A "$XDG_RUNTIME_DIR") ]] || fail "--list left $(ls -A "$XDG_RUNTIME_DIR")"
 ok "--list of a set reads each song's tag and leaves nothing"
 
+# ---- A song of an archive by the name --list gives it ----
+second=$(sed -n 2p "$work/list.out" | cut -f6)
+[[ $second == "$work/Some Game.rsn/Some Game/2 Map.spc" ]] || fail "--list named the song $second"
+rm -f "$runs/order"
+in_a_terminal "'$loader' --play '$second'"
+[[ $status -eq 0 && $(cat "$runs/order") == "2 Map.spc 3:00" ]] ||
+    fail "--play of $second alone: status $status, $(cat "$runs/order")"
+"$write_rar" "$work/Climb.rsn" "../up.spc" "$set_folder/2 Map.spc"
+rm -f "$runs/order"
+in_a_terminal "'$loader' --play '$work/Climb.rsn/../up.spc'"
+[[ $status -eq 0 && $(cat "$runs/order") == "up.spc 3:00" && ! -e "$work/up.spc" ]] ||
+    fail "a member named with .. : status $status, $(cat "$runs/order")"
+for missing in "$work/Some Game.rsn/Some Game/99 Missing.spc" "$work/Some Game.rsn/../Some Game/2 Map.spc"; do
+    status=0
+    err=$(env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$loader" --list "$missing" 2>&1) ||
+        status=$?
+    [[ $status -eq 2 && $err == "pelmora-loader: '$missing': no song of that name in the archive" ]] ||
+        fail "--list of a member the set lacks: status $status, $err"
+done
+ok "ARCHIVE/MEMBER plays and lists that song alone, a member named with .. stays inside, a missing one is one line and 2"
+
 # ---- However the queue ends: Ctrl+C twice, the terminal closing, SIGTERM, SIGKILL ----
 "$write_rar" "$work/Long.rsn" "1 long.spc" "$long_set/1 long.spc" "2 long.spc" \
     "$long_set/2 long.spc" "3 long.spc" "$long_set/3 long.spc"
@@ -226,11 +247,11 @@ in_a_terminal "'$loader' --play '$work/junk.rsn'"
     grep -q "^pelmora-loader: '$work/junk.rsn': not a RAR, 7z or zip archive" "$work/script.log" ||
     fail "junk named .rsn said: $(cat "$work/script.log")"
 status=0
-err=$(env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$loader" "$work/Some Game.rsn" 2>&1) ||
+err=$(env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$loader" "$work/junk.rsn" 2>&1) ||
     status=$?
-[[ $status -eq 2 && $err == *"to play them: pelmora-loader --play '$work/Some Game.rsn'" ]] ||
-    fail "the window given a set: status $status, $err"
-ok "a set cut short plays what it can and says so; junk is one line and 2; the window points to --play"
+[[ $status -eq 2 && $err == "pelmora-loader: '$work/junk.rsn': not a RAR, 7z or zip archive" ]] ||
+    fail "the set window given junk: status $status, $err"
+ok "a set cut short plays what it can and says so; junk is one line and 2, for the set window too"
 
 # ---- Names that hold escapes, line breaks or controls change no terminal ----
 python3 - "$work/hostile.zip" "$set_folder/01 Title.spc" <<'PYTHON'

@@ -25,6 +25,7 @@ class SpcFileBuilder {
     }
     SpcFileBuilder& Title(std::string_view text) { return Put(0x2E, text); }
     SpcFileBuilder& Game(std::string_view text) { return Put(0x4E, text); }
+    SpcFileBuilder& Dumper(std::string_view text) { return Put(0x6E, text); }
 
     // The text form: length in seconds and fade in milliseconds as ASCII digits.
     SpcFileBuilder& TextLength(std::string_view seconds, std::string_view fadeMs) {

@@ -66,6 +66,7 @@ bench: deps
 	bench/archive.sh $(BENCH_BUILD_DIR)
 	bench/listing.sh $(BENCH_BUILD_DIR)
 	bench/setwindow.sh $(BENCH_BUILD_DIR)
+	bench/mpris.sh $(BENCH_BUILD_DIR)
 
 # docs/screenshot.png: the window with sample settings; docs/set-window.png: the set window on
 # a sample soundtrack; both under Xvfb.

@@ -58,6 +58,8 @@ std::string HelpText(const QCommandLineParser& parser) {
            "temporary folder), which is removed when the songs end.\nTwo songs or more "
            "play one after another, each for its tagged length (3:00\nwithout one) unless a "
            "time limit is set; Ctrl+C skips a song, and twice within\na second ends them all. "
+           "While they play, the desktop's player controls and media keys\n(MPRIS) pause, "
+           "skip, go back, stop, loop and shuffle them. "
            "The settings are kept in pelmoral.cfg in $XDG_CONFIG_HOME,\nor in ~/.config.\n"
            "PELMORA_LOADER_TERMINAL names the terminal that Pelmora runs in, or \"none\".\n";
 }
@@ -185,9 +187,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         QStringLiteral("list"),
         QStringLiteral("Print what --play would play, a line per song: place, length, title, "
                        "game, artist and path, separated by tabs."));
+    const QCommandLineOption shuffle(
+        QStringLiteral("shuffle"),
+        QStringLiteral("With --play: the songs in an order of chance, each once a round."));
+    const QCommandLineOption repeat(
+        QStringLiteral("repeat"),
+        QStringLiteral("With --play: after the last song the songs play again, until "
+                       "stopped."));
     QCommandLineOption here(QStringLiteral("here"));
     here.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({help, version, play, list, here});
+    parser.addOptions({help, version, play, list, shuffle, repeat, here});
     // "-weird.spc" is one unknown option, not the options w, e, i, r and d.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addPositionalArgument(
@@ -217,6 +226,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (parser.isSet(play) && parser.isSet(list)) {
         return UsageError("--play and --list cannot be given together");
     }
+    if ((parser.isSet(shuffle) || parser.isSet(repeat)) && !parser.isSet(play) &&
+        !parser.isSet(list)) {
+        return UsageError("--shuffle and --repeat go with --play");
+    }
     CommandLine commandLine;
     for (const QString& file : parser.positionalArguments()) {
         const CommandLine named = NamedPath(ToBytes(file));
@@ -228,6 +241,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     commandLine.play = parser.isSet(play);
     commandLine.list = parser.isSet(list);
     commandLine.here = parser.isSet(here);
+    commandLine.shuffle = commandLine.play && parser.isSet(shuffle);
+    commandLine.repeat = commandLine.play && parser.isSet(repeat);
     commandLine.set = !commandLine.play && !commandLine.list && IsASet(commandLine.files);
     return commandLine;
 }

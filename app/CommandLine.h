@@ -23,6 +23,9 @@ struct CommandLine {
     bool set = false;   // the names are a set, for the set window: see IsASet
     bool play = false;  // --play: Pelmora plays with the saved settings, and no window opens
     bool list = false;  // --list: the songs --play would play are printed
+    // --shuffle and --repeat, for --play: the songs in an order of chance, each once a round;
+    // and after the last song the queue starts again, until stopped.
+    bool shuffle = false, repeat = false;
     // --here, which --play from a desktop gives the loader it starts in a terminal window:
     // play right here, whatever standard input and output are.
     bool here = false;

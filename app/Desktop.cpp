@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/Output.h"
 #include "app/Play.h"
 #include "core/Text.h"
 #include "settings/SettingsFile.h"
@@ -37,9 +38,9 @@ void DesktopServices::Tell(const std::string& text) {
                   QString::fromLatin1(kErrorTitle));
 }
 
-std::optional<int> PlayFromThisDesktop(const std::vector<std::string>& names,
+std::optional<int> PlayFromThisDesktop(const std::vector<std::string>& names, QueueOptions options,
                                        DesktopServices& services) {
-    return PlayFromTheDesktop(SettingsToPlay().settings, names,
+    return PlayFromTheDesktop(SettingsToPlay().settings, names, options,
                               {[&services](const std::string& text) {
                                    services.messages.Show(QApplication::activeWindow(),
                                                           QString::fromStdString(text),
@@ -88,7 +89,7 @@ void DesktopWindows::OpenSet(const std::vector<std::string>& names) {
 }
 
 void DesktopWindows::Play(const std::vector<std::string>& names) {
-    if (!PlayFromThisDesktop(names, services_)) {
+    if (!PlayFromThisDesktop(names, {}, services_)) {
         ShowLoader();
     }
 }

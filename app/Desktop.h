@@ -10,6 +10,7 @@
 #include "core/Launching.h"
 #include "core/Process.h"
 #include "core/Terminal.h"
+#include "soundtrack/PlayOrder.h"
 #include "soundtrack/Songs.h"
 #include "ui/FrmMain.h"
 #include "ui/QtPlatformServices.h"
@@ -64,7 +65,7 @@ class DesktopWindows : public SetActions, public SetOpener {
 
 // --play from a desktop with the services: the status to end with, or nothing when the
 // loader's window should open instead.
-std::optional<int> PlayFromThisDesktop(const std::vector<std::string>& names,
+std::optional<int> PlayFromThisDesktop(const std::vector<std::string>& names, QueueOptions options,
                                        DesktopServices& services);
 
 }  // namespace pelmora

@@ -3,9 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <QCoreApplication>
+
+#include "app/Mpris.h"
+#include "app/Output.h"
+#include "app/QueuePlayer.h"
 #include "core/Text.h"
 #include "soundtrack/Archives.h"
 #include "soundtrack/SongLength.h"
@@ -18,14 +24,6 @@ namespace {
 
 constexpr int kCannotRun = 127;
 constexpr int kNoSong = 2;
-constexpr int kInterrupted = 130;  // as a shell ends after Ctrl+C
-// Two Ctrl+C this close together end the whole queue rather than one song.
-constexpr long long kDoubleInterruptMs = 1000;
-
-void PrintLine(const std::string& line) {
-    std::fprintf(stdout, "%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 void TellUnreadableSettings(const LoadedSettings& loaded) {
     if (!loaded.unreadable.empty()) {
@@ -80,57 +78,37 @@ std::string WhyNotStarted(LaunchVerdict verdict, const CollectedSongs& collected
                              : "no song in any of the names given";
 }
 
-// How a song that failed ended, for its line.
-std::string HowItEnded(int waitStatus) {
-    return WIFSIGNALED(waitStatus) ? "was stopped by signal " + std::to_string(WTERMSIG(waitStatus))
-                                   : "ended with status " + std::to_string(WEXITSTATUS(waitStatus));
-}
-
-// Whether the queue must end now: an ending signal came, or Ctrl+C twice.
-bool MustEnd(const ForegroundSignals& signals) {
-    return signals.Ending() || signals.InterruptedTwiceWithin(kDoubleInterruptMs);
-}
-
 // Plays the songs one after another in the foreground of this terminal, with the user's
-// settings and Pelmora as found, each from the file the source gives for it.
-int PlayQueue(ForegroundSignals& signals, const LaunchSettings& settings,
-              const std::string& pelmora, const std::vector<Song>& songs, SongSource& source) {
-    const std::vector<std::string> environment = ProcessEnvironment();
-    bool anyFailed = false;
-    for (std::size_t at = 0; at < songs.size() && !MustEnd(signals); ++at) {
-        std::string problem;
-        const std::optional<std::string> file = source.FileToPlay(songs[at], problem);
-        if (MustEnd(signals)) {  // a signal that came while the song was read
-            if (file) {
-                source.Played(songs[at], *file);
-            }
-            break;
-        }
-        if (!file) {
-            PrintError(problem);
-            anyFailed = true;
-            continue;
-        }
-        const std::optional<SpcTag> tag = ReadSpcTag(*file);
-        const LaunchSettings song = SongSettings(settings, *file, tag);
-        LaunchCommand command = PelmoraLoaderModule::BuildLaunchCommand(song);
-        command.program = pelmora;
-        PrintLine(PlayLine(at + 1, songs.size(), song, songs[at], tag));
-        const int interruptsBefore = signals.Interrupts();
-        const std::optional<int> status = signals.Run(ExecPlan(command, environment));
-        source.Played(songs[at], *file);
-        if (signals.Ending()) {
-            break;
-        }
-        const bool skipped = signals.Interrupts() > interruptsBefore;
-        const bool ended = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-        if (!skipped && !ended) {
-            PrintError(Place(at + 1, songs.size()) + ": Pelmora " +
-                       (status ? HowItEnded(*status) : "could not be started"));
-            anyFailed = true;
-        }
+// settings and Pelmora as found, as a player the desktop's controls can steer where there is
+// a session bus.
+int PlayQueue(const LaunchSettings& settings, const std::string& pelmora, std::vector<Song> songs,
+              QueueOptions options) {
+    static int argc = 1;
+    static char name[] = "pelmora-loader";
+    static char* argv[] = {name, nullptr};
+    ForegroundSignals signals;
+    if (signals.WakeUps() < 0) {
+        PrintError(std::string("the songs cannot be waited for: ") + std::strerror(errno));
+        return 1;
     }
-    return signals.InterruptedTwiceWithin(kDoubleInterruptMs) ? kInterrupted : anyFailed ? 1 : 0;
+    int status = 0;
+    {
+        std::optional<QCoreApplication> application;
+        QueuePlayer queue(std::move(songs), settings, pelmora, options, signals);
+        // The music comes first; then Qt, and the queue on the bus.
+        queue.Start();
+        application.emplace(argc, argv);
+        std::string problem;
+        const MprisPlayer player(queue, problem);
+        if (!problem.empty()) {
+            PrintError(problem);
+        }
+        status = queue.Play();
+    }  // the songs extracted are gone, however the queue ended
+    if (signals.Ending()) {
+        signals.EndAsSignalled();
+    }
+    return status;
 }
 
 // Replaces the loader with Pelmora, or says why it cannot.
@@ -142,23 +120,26 @@ int PlayOneSongInPlace(const LaunchCommand& pelmora) {
     return kCannotRun;
 }
 
-// The loader itself, run again in a terminal window to play the songs there.
-LaunchCommand QueueInATerminal(const std::vector<std::string>& paths, const Song& first) {
+// The loader itself, run again in a terminal window to play the songs there as asked.
+LaunchCommand QueueInATerminal(const std::vector<std::string>& paths, const Song& first,
+                               QueueOptions options) {
     SongSource source(RealSystem());
     const std::optional<SpcTag> tag = source.Tag(first);
     const std::string named = tag && !tag->game.empty() ? tag->game : SongName(first, std::nullopt);
     LaunchCommand command{
-        ThisProgram().value_or("pelmora-loader"), {"--play", "--here", "--"}, "Pelmora - " + named};
+        ThisProgram().value_or("pelmora-loader"), {"--play", "--here"}, "Pelmora - " + named};
+    if (options.shuffle) {
+        command.arguments.emplace_back("--shuffle");
+    }
+    if (options.repeat) {
+        command.arguments.emplace_back("--repeat");
+    }
+    command.arguments.emplace_back("--");
     command.arguments.insert(command.arguments.end(), paths.begin(), paths.end());
     return command;
 }
 
 }  // namespace
-
-void PrintError(const std::string& line) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "pelmora-loader: %s\n", line.c_str());
-}
 
 LoadedSettings SettingsToPlay() {
     return LoadSettings(SettingsFilePath());
@@ -204,9 +185,10 @@ bool InATerminal() {
     return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
 }
 
-int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::string>& paths) {
+int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::string>& paths,
+                       QueueOptions options) {
     TellUnreadableSettings(loaded);
-    const CollectedSongs collected = SongsToPlay(loaded.settings, paths);
+    CollectedSongs collected = SongsToPlay(loaded.settings, paths);
     TellProblems(collected);
     const LaunchDecision decision =
         DecideLaunch(WithFirstSong(loaded.settings, collected), RealSystem());
@@ -216,19 +198,12 @@ int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::stri
         }
         return RefusalStatus(decision.verdict);
     }
-    if (OneSongFile(collected)) {
+    // One song plays in the loader's place, as F5 plays it; looped, it is a queue of one.
+    if (OneSongFile(collected) && !options.repeat) {
         return PlayOneSongInPlace(*decision.command);
     }
-    ForegroundSignals signals;
-    int status = 0;
-    {
-        SongSource source(RealSystem(), [&signals] { return MustEnd(signals); });
-        status =
-            PlayQueue(signals, loaded.settings, decision.command->program, collected.songs, source);
-    }  // the songs extracted are gone, however the queue ended
-    if (signals.Ending()) {
-        signals.EndAsSignalled();
-    }
+    const int status =
+        PlayQueue(loaded.settings, decision.command->program, std::move(collected.songs), options);
     return status != 0 || collected.problems.empty() ? status : 1;
 }
 
@@ -259,7 +234,7 @@ int ListSongs(const LoadedSettings& loaded, const std::vector<std::string>& path
 }
 
 std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,
-                                      const std::vector<std::string>& paths,
+                                      const std::vector<std::string>& paths, QueueOptions options,
                                       const DesktopPlayServices& services) {
     const CollectedSongs collected = SongsToPlay(settings, paths);
     const LaunchDecision decision =
@@ -269,8 +244,9 @@ std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,
         return std::nullopt;
     }
     switch (services.consolePrograms.Start(
-        OneSongFile(collected) ? *decision.command
-                               : QueueInATerminal(paths, collected.songs.front()))) {
+        OneSongFile(collected) && !options.repeat
+            ? *decision.command
+            : QueueInATerminal(paths, collected.songs.front(), options))) {
         case StartResult::NotFound:
             services.tell(kPelmoraNotFoundMessage);
             return std::nullopt;

@@ -12,13 +12,10 @@
 #include "core/Launching.h"
 #include "core/Terminal.h"
 #include "settings/SettingsFile.h"
+#include "soundtrack/PlayOrder.h"
 #include "soundtrack/Songs.h"
 
 namespace pelmora {
-
-// One line of the loader's own on standard error, "pelmora-loader: LINE", after what standard
-// output holds so far.
-void PrintError(const std::string& line);
 
 // The saved settings as the window takes them when it opens.
 LoadedSettings SettingsToPlay();
@@ -51,11 +48,13 @@ PlayHere DecidePlayHere(const LaunchSettings& settings, const SystemView& system
 bool InATerminal();
 
 // --play right here: one song replaces the loader with Pelmora, so that its status is the
-// loader's and Ctrl+C reaches it. Two or more play one after another, each with a line
-// before it; Ctrl+C ends the song that plays and twice within a second all of them (130);
-// a song that fails is told and the rest play, and the status is 1 if any failed. Gives the
-// status to end with.
-int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::string>& paths);
+// loader's and Ctrl+C reaches it. Two or more, or one repeated, play as a queue, in the
+// order and loop the options ask, each with a line before it; the desktop's player controls
+// steer the queue where there is a session bus. Ctrl+C ends the song that plays and twice
+// within a second all of them (130); a song that fails is told and the rest play, and the
+// status is 1 if any failed. Gives the status to end with.
+int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::string>& paths,
+                       QueueOptions options);
 
 // --list: a line for each song --play would play, its tag read as its line comes. 0, or 2
 // for what cannot be read and for no song at all.
@@ -70,15 +69,16 @@ struct DesktopPlayServices {
     SystemView system;
 };
 
-// --play from a desktop: one song starts exactly as F5 starts it; two or more play in one
-// terminal window, titled after the game or the first song, where the loader plays them as
+// --play from a desktop: one song starts exactly as F5 starts it; two or more, or one
+// repeated, play with the options in one terminal window, titled after the game or the first song,
+// where the loader plays them as
 // --play in a terminal does. The loader ends once the terminal's short watch is over,
 // without waiting for Pelmora: with 0 when the terminal took the command, 1 when it failed
 // at once (its box was shown) or no process could be made. When Pelmora cannot start, the
 // "Doh!" box says why and nothing is returned: the window opens instead, so that the user
 // can set things right there.
 std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,
-                                      const std::vector<std::string>& paths,
+                                      const std::vector<std::string>& paths, QueueOptions options,
                                       const DesktopPlayServices& services);
 
 }  // namespace pelmora

@@ -21,8 +21,9 @@ int main(int argc, char* argv[]) {
     if (commandLine.list) {
         return ListSongs(SettingsToPlay(), commandLine.files);
     }
+    const QueueOptions queue{commandLine.shuffle, commandLine.repeat};
     if (commandLine.play && (commandLine.here || InATerminal())) {
-        return PlayInThisTerminal(SettingsToPlay(), commandLine.files);
+        return PlayInThisTerminal(SettingsToPlay(), commandLine.files, queue);
     }
     // The set window's songs are collected while the display connects; without a display,
     // first, so that names that hold no song are told as --list tells them.
@@ -41,7 +42,7 @@ int main(int argc, char* argv[]) {
     DesktopServices services(display.startedEnvironment);
     if (commandLine.play) {
         // Its terminal gets the desktop's launch feedback; a window that shows next does not.
-        const std::optional<int> status = PlayFromThisDesktop(commandLine.files, services);
+        const std::optional<int> status = PlayFromThisDesktop(commandLine.files, queue, services);
         services.environment.DropLaunchFeedback();
         if (status) {
             return *status;

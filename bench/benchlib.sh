@@ -1,6 +1,6 @@
 # Shared by the start-up benchmarks, sourced after `set -euo pipefail`: a scratch folder
 # removed at the end with every background process in `pids`, a private Xvfb as DISPLAY, the
-# typical settings file a user's desktop would hold, a stand-in Pelmora for the queue
+# typical settings file a user's desktop would hold, songs, a stand-in Pelmora for the queue
 # benchmarks, the median of a column of numbers, and the median of per-round ratios.
 # Usage: source benchlib.sh BUILD_DIR DEFAULT_RUNS (RUNS overrides; at least 21).
 
@@ -37,6 +37,27 @@ SCRIPT
     chmod 755 "$work/pelmora"
     printf '%s\r\n' "$work/pelmora" "" "" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " \
         " 0 " "" "" 22050 100 " 0  0  0  1 " >"$XDG_CONFIG_HOME/pelmoral.cfg"
+}
+
+# write_songs FOLDER COUNT: COUNT songs "00001 Song.spc"... in FOLDER, SPC headers with a text
+# tag: title "Song N", game "Some Game", a length of 1:00 to 2:59.
+write_songs() {
+    python3 - "$1" "$2" <<'PYTHON'
+import os, sys
+folder, count = sys.argv[1], int(sys.argv[2])
+os.makedirs(folder, exist_ok=True)
+header = bytearray(256)
+header[0:33] = b"SNES-SPC700 Sound File Data v0.30"
+header[0x21:0x24] = bytes([26, 26, 26])
+header[0x4E:0x4E + 9] = b"Some Game"
+for n in range(1, count + 1):
+    song = bytearray(header)
+    title = ("Song %d" % n).encode()
+    song[0x2E:0x2E + len(title)] = title
+    song[0xA9:0xAC] = b"%03d" % (60 + n % 120)
+    with open(os.path.join(folder, "%05d Song.spc" % n), "wb") as out:
+        out.write(song)
+PYTHON
 }
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }

@@ -12,23 +12,8 @@ runwatch="$build/bench/runwatch"
 
 stand_in_pelmora
 
-python3 - "$work" <<'PYTHON'
-import os, sys
-work = sys.argv[1]
-header = bytearray(256)
-header[0:33] = b"SNES-SPC700 Sound File Data v0.30"
-header[0x21:0x24] = bytes([26, 26, 26])
-for folder, count in (("one", 1), ("many", 10000)):
-    os.makedirs(os.path.join(work, folder))
-    for n in range(1, count + 1):
-        song = bytearray(header)
-        title = ("Song %d" % n).encode()
-        song[0x2E:0x2E + len(title)] = title
-        song[0x4E:0x4E + 9] = b"Some Game"
-        song[0xA9:0xAC] = b"%03d" % (60 + n % 120)
-        with open(os.path.join(work, folder, "%05d Song.spc" % n), "wb") as out:
-            out.write(song)
-PYTHON
+write_songs "$work/one" 1
+write_songs "$work/many" 10000
 
 for round in $(seq "$runs"); do
     for folder in one many; do

@@ -9,22 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/benchlib.sh" "$1" 21
 loader="$build/app/pelmora-loader"
 
-python3 - "$work" <<'PYTHON'
-import os, sys
-folder = os.path.join(sys.argv[1], "Some Game")
-os.makedirs(folder)
-header = bytearray(256)
-header[0:33] = b"SNES-SPC700 Sound File Data v0.30"
-header[0x21:0x24] = bytes([26, 26, 26])
-header[0x4E:0x4E + 9] = b"Some Game"
-for n in range(1, 10001):
-    song = bytearray(header)
-    title = ("Song %d" % n).encode()
-    song[0x2E:0x2E + len(title)] = title
-    song[0xA9:0xAC] = b"%03d" % (60 + n % 120)
-    with open(os.path.join(folder, "%05d Song.spc" % n), "wb") as out:
-        out.write(song)
-PYTHON
+write_songs "$work/Some Game" 10000
 
 for round in $(seq "$runs"); do
     rm -f "$work/window" "$work/set"

@@ -157,13 +157,24 @@ std::atomic<int> gInterrupts{0};
 std::atomic<long long> gLastInterrupt{0}, gInterruptBefore{0};
 std::atomic<int> gEnding{0};
 std::atomic<pid_t> gForegroundChild{0};
+std::atomic<int> gWakeFd{-1};
 static_assert(std::atomic<long long>::is_always_lock_free &&
               std::atomic<pid_t>::is_always_lock_free);
+
+// Wakes the event loop that waits on the pipe; a full pipe has woken it already.
+void Wake() {
+    const int errorBefore = errno;
+    if (const int fd = gWakeFd.load(); fd >= 0) {
+        [[maybe_unused]] const ssize_t written = write(fd, "!", 1);
+    }
+    errno = errorBefore;
+}
 
 void OnInterrupt(int) {
     gInterruptBefore.store(gLastInterrupt.load());
     gLastInterrupt.store(MonotonicMilliseconds());
     gInterrupts.fetch_add(1);
+    Wake();
 }
 
 void OnQuit(int) {}
@@ -173,6 +184,11 @@ void OnEnding(int signal) {
     if (const pid_t child = gForegroundChild.load(); child > 0) {
         kill(child, signal);
     }
+    Wake();
+}
+
+void OnChildEnded(int) {
+    Wake();
 }
 
 // The signals a foreground run catches, each with its handler.
@@ -180,10 +196,8 @@ constexpr struct {
     int signal;
     void (*handler)(int);
 } kForegroundHandlers[] = {
-    {SIGINT, OnInterrupt},
-    {SIGQUIT, OnQuit},
-    {SIGHUP, OnEnding},
-    {SIGTERM, OnEnding},
+    {SIGINT, OnInterrupt}, {SIGQUIT, OnQuit},       {SIGHUP, OnEnding},
+    {SIGTERM, OnEnding},   {SIGCHLD, OnChildEnded},
 };
 struct sigaction gPreviousActions[std::size(kForegroundHandlers)];
 
@@ -290,10 +304,16 @@ ForegroundSignals::ForegroundSignals() {
     gInterrupts = 0;
     gLastInterrupt = gInterruptBefore = 0;
     gEnding = 0;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wake_ = {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
+        gWakeFd = wake_.write.get();
+    }
     for (std::size_t at = 0; at < std::size(kForegroundHandlers); ++at) {
         struct sigaction action {};
         action.sa_handler = kForegroundHandlers[at].handler;
-        action.sa_flags = SA_RESTART;
+        // A program stopped (paused, or by the terminal) is no end of it.
+        action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
         sigemptyset(&action.sa_mask);
         sigaction(kForegroundHandlers[at].signal, &action, &gPreviousActions[at]);
     }
@@ -303,34 +323,63 @@ ForegroundSignals::~ForegroundSignals() {
     for (std::size_t at = 0; at < std::size(kForegroundHandlers); ++at) {
         sigaction(kForegroundHandlers[at].signal, &gPreviousActions[at], nullptr);
     }
+    gWakeFd = -1;
 }
 
 std::optional<int> ForegroundSignals::Run(const ExecPlan& plan) {
+    const std::optional<pid_t> child = Start(plan);
+    if (!child) {
+        return std::nullopt;
+    }
+    int status = 0;
+    const pid_t ended = WaitForChild(*child, status);
+    gForegroundChild = 0;
+    child_ = -1;
+    return ended == *child ? std::optional(status) : std::nullopt;
+}
+
+std::optional<pid_t> ForegroundSignals::Start(const ExecPlan& plan) {
     const int interruptsBefore = gInterrupts.load();
-    pid_t child = -1;
     {
         const SignalsHeldAcrossFork held;
-        child = fork();
-        if (child == 0) {
+        child_ = fork();
+        if (child_ == 0) {
             ChildExecs(plan, -1);
         }
-        gForegroundChild = child > 0 ? child : 0;
+        gForegroundChild = child_ > 0 ? child_ : 0;
     }  // a signal held back meanwhile now reaches the handlers, which pass it on to the child
-    if (child < 0) {
+    if (child_ < 0) {
         return std::nullopt;
     }
     // What came before the program could get it is passed on here: an ending, and a Ctrl+C
     // pressed as it started, which was meant for it.
     if (const int ending = gEnding.load(); ending != 0) {
-        kill(child, ending);
+        kill(child_, ending);
     }
     if (gInterrupts.load() != interruptsBefore) {
-        kill(child, SIGINT);
+        kill(child_, SIGINT);
     }
+    return child_;
+}
+
+std::optional<int> ForegroundSignals::Ended() {
     int status = 0;
-    const pid_t ended = WaitForChild(child, status);
+    if (child_ <= 0 || waitpid(child_, &status, WNOHANG) != child_) {
+        return std::nullopt;
+    }
     gForegroundChild = 0;
-    return ended == child ? std::optional(status) : std::nullopt;
+    child_ = -1;
+    return status;
+}
+
+int ForegroundSignals::WakeUps() const {
+    return wake_.read.get();
+}
+
+void ForegroundSignals::Woken() const {
+    char drained[64];
+    while (read(wake_.read.get(), drained, sizeof drained) > 0) {
+    }
 }
 
 int ForegroundSignals::Interrupts() const {

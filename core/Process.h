@@ -101,8 +101,10 @@ bool FailedAtOnce(const WatchReport& report);
 // While one lives, the loader runs programs in the foreground as a shell does: Ctrl+C and
 // Ctrl+\ reach the program that runs, and the loader only counts them rather than dying of
 // them; SIGHUP and SIGTERM are passed on to the program and end the run. The signals are
-// caught rather than ignored, so that started programs get their default actions. The
-// handlers are the process's own, so one lives at a time.
+// caught rather than ignored, so that started programs get their default actions. Every
+// signal caught, and the end of the program (SIGCHLD), also makes a file descriptor readable,
+// so that an event loop wakes for them without polling. The handlers are the process's own,
+// so one lives at a time.
 class ForegroundSignals {
   public:
     ForegroundSignals();
@@ -114,6 +116,16 @@ class ForegroundSignals {
     // nothing when no process could be made.
     std::optional<int> Run(const ExecPlan& plan);
 
+    // Starts the program in the foreground and returns at once: its process, or nothing
+    // when none could be made. A signal that came as it started is passed on to it.
+    std::optional<pid_t> Start(const ExecPlan& plan);
+    // The wait status of the program started, once it has ended; nothing while it runs.
+    std::optional<int> Ended();
+
+    // Readable after a signal came or the program ended; Woken() empties it.
+    int WakeUps() const;
+    void Woken() const;
+
     // How many times Ctrl+C came, and whether the last two came within `milliseconds`.
     int Interrupts() const;
     bool InterruptedTwiceWithin(long long milliseconds) const;
@@ -122,6 +134,10 @@ class ForegroundSignals {
     std::optional<int> Ending() const;
     // Ends the loader as the ending signal would have, with the loader's own actions restored.
     [[noreturn]] void EndAsSignalled() const;
+
+  private:
+    Pipe wake_;
+    pid_t child_ = -1;
 };
 
 }  // namespace pelmora

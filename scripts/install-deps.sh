@@ -23,8 +23,8 @@ test_packages=(
     qterminal zutty terminology sakura xfonts-base
     # Wayland: desktops that do and do not draw title bars
     weston sway
-    # what a screen reader hears, over the accessibility bus
-    dbus-daemon at-spi2-core python3-pyatspi
+    # what a screen reader hears, over the accessibility bus; the desktop's player controls
+    dbus-daemon at-spi2-core python3-pyatspi playerctl
     # benchmarks and fuzzing
     libbenchmark-dev libx11-dev libxdamage-dev clang libclang-rt-14-dev
     # packaging, its checks and screenshots

@@ -87,8 +87,8 @@ class CommandLineTest : public QObject {
     void helpNamesTheFileTheSettingsAndTheTerminal() {
         const QString help = Parse({QStringLiteral("--help")}).output;
         for (const char* word :
-             {"-h, --help", "-v, --version", "--play", "--list", "FILE", "FOLDER", "file://",
-              "XDG_CONFIG_HOME", "PELMORA_LOADER_TERMINAL"}) {
+             {"-h, --help", "-v, --version", "--play", "--list", "--shuffle", "--repeat", "FILE",
+              "FOLDER", "file://", "XDG_CONFIG_HOME", "PELMORA_LOADER_TERMINAL", "MPRIS"}) {
             QVERIFY2(help.contains(QString::fromLatin1(word)), word);
         }
     }
@@ -106,6 +106,9 @@ class CommandLineTest : public QObject {
         QTest::newRow("play and list together")
             << QStringList{QStringLiteral("--play"), QStringLiteral("--list")}
             << QStringLiteral("pelmora-loader: --play and --list cannot be given together") << true;
+        QTest::newRow("shuffle without play")
+            << QStringList{QStringLiteral("--shuffle"), QStringLiteral("Some Song #1.SPC")}
+            << QStringLiteral("pelmora-loader: --shuffle and --repeat go with --play") << true;
         QTest::newRow("a folder to play that does not exist")
             << QStringList{QStringLiteral("--play"), QStringLiteral("Some Song #1.SPC"),
                            QStringLiteral("absent")}
@@ -284,6 +287,14 @@ class CommandLineTest : public QObject {
         const CommandLine here =
             ParseCommandLine({"pelmora-loader", "--play", "--here", "--", "Some Song #1.SPC"});
         QVERIFY(here.play && here.here);
+        QVERIFY(!here.shuffle && !here.repeat);
+        // --shuffle and --repeat are kept for --play; --list lists the set as it is.
+        const CommandLine looped = ParseCommandLine(
+            {"pelmora-loader", "--shuffle", "--play", "--repeat", "SPC folder.spc"});
+        QVERIFY(looped.play && looped.shuffle && looped.repeat);
+        const CommandLine listed = ParseCommandLine(
+            {"pelmora-loader", "--list", "--shuffle", "--repeat", "SPC folder.spc"});
+        QVERIFY(listed.list && !listed.shuffle && !listed.repeat && !listed.exitStatus);
         QVERIFY(!Parse({QStringLiteral("--help")}).output.contains(QStringLiteral("--here")));
     }
 

@@ -2,6 +2,7 @@
 // environment they get, scripts without "#!", and the foreground run's signals.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,6 +136,40 @@ TEST_F(ProcessTest, ForegroundRunCountsInterruptsAndPassesAnEndingOn) {
     EXPECT_TRUE(WIFSIGNALED(*status));
     EXPECT_EQ(WTERMSIG(*status), SIGTERM);
     EXPECT_EQ(signals.Ending(), SIGTERM);
+}
+
+// Started without waiting, the program's end and a Ctrl+C each make the wake-up descriptor
+// readable, as an event loop needs; a program stopped and continued has not ended.
+TEST_F(ProcessTest, AStartedProgramWakesTheLoopWhenItEndsOrASignalComes) {
+    ForegroundSignals signals;
+    const auto readable = [&signals](int milliseconds) {
+        pollfd wake{signals.WakeUps(), POLLIN, 0};
+        int ready;
+        do {  // the signal that makes it readable also ends the wait early
+            ready = poll(&wake, 1, milliseconds);
+        } while (ready < 0 && errno == EINTR);
+        return ready == 1;
+    };
+    const std::optional<pid_t> child =
+        signals.Start(ExecPlan({"/bin/sh", {"-c", "exec sleep 10"}, ""}, ProcessEnvironment()));
+    ASSERT_TRUE(child);
+    EXPECT_FALSE(readable(100));
+    EXPECT_EQ(signals.Ended(), std::nullopt);
+    kill(*child, SIGSTOP);
+    kill(*child, SIGCONT);
+    kill(getpid(), SIGINT);
+    ASSERT_TRUE(readable(5000));
+    signals.Woken();
+    EXPECT_EQ(signals.Interrupts(), 1);
+    EXPECT_EQ(signals.Ended(), std::nullopt);
+    kill(*child, SIGTERM);
+    ASSERT_TRUE(readable(5000));
+    signals.Woken();
+    const std::optional<int> status = signals.Ended();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+    EXPECT_FALSE(readable(0));
+    EXPECT_TRUE(NoChildLeft());
 }
 
 TEST(FileDescriptorTest, ClosesOnceAndMovesOwnership) {

@@ -96,6 +96,15 @@ in_a_terminal "'$loader' --play '$work/empty'"
 [[ $status -eq 2 ]] || fail "--play of a folder without songs ended with $status"
 ok "--list prints each song's place, length, tags and path; a folder without songs is one line and 2"
 
+# ---- A looped queue whose every song fails ends rather than going round and round ----
+rm -f "$runs/order"
+in_a_terminal "timeout 20 '$loader' --play --repeat '$set_folder/10 Boss fail.spc' '$set_folder/10 Boss fail.spc'"
+[[ $status -eq 1 ]] || fail "a looped queue of failing songs ended with $status"
+grep -qx $'pelmora-loader: no song of the queue could be played, one after another; it ends\r' \
+    "$work/script.log" || fail "the looped queue's end was not told: $(cat "$work/script.log")"
+[[ $(grep -c . "$runs/order") -eq 2 ]] || fail "the looped queue played: $(cat "$runs/order")"
+ok "a looped queue whose every song fails in a row ends, told, with 1"
+
 # ---- Ctrl+C ends the song that plays; twice within a second ends the queue with 130 ----
 long_set="$work/Long Set"
 mkdir -p "$long_set"

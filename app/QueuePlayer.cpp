@@ -140,7 +140,7 @@ bool QueuePlayer::StartSong(std::size_t song) {
     playing_ = song;
     file_ = *file;
     pelmoraProcess_ = *started;
-    asked_ = Asked::Nothing;
+    asked_.clear();
     playedBefore_ = 0;
     clock_.start();
     status_ = Status::Playing;
@@ -189,7 +189,7 @@ void QueuePlayer::SongEnded(int waitStatus) {
     source_.Played(songs_[song], file_);
     playing_.reset();
     pelmoraProcess_ = -1;
-    const bool skipped = signals_.Interrupts() > interruptsBefore_ || asked_ != Asked::Nothing;
+    const bool skipped = signals_.Interrupts() > interruptsBefore_ || !asked_.empty();
     const bool endedWell = WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0;
     if (MustEnd()) {
         Finish();
@@ -201,21 +201,32 @@ void QueuePlayer::SongEnded(int waitStatus) {
     } else {
         failedInARow_ = 0;
     }
-    switch (asked_) {
-        case Asked::Stop:
-            Finish();
-            return;
-        case Asked::Previous:
-            GoOn(order_.Previous());
-            return;
-        case Asked::Next:
-            GoOn(order_.Next());
-            return;
-        case Asked::Nothing:
-            // Ctrl+C skips to the next song; a song that played out goes on as the loop says.
-            GoOn(skipped ? order_.Next() : order_.AfterTheEnd());
-            return;
+    GoOn(SongAfter(skipped));
+}
+
+// The song to play after the one that ended: Ctrl+C skips to the next, a song that played out
+// goes on as the loop says, and what the controls asked meanwhile is done in its order, so
+// that next pressed twice skips twice.
+std::optional<std::size_t> QueuePlayer::SongAfter(bool skipped) {
+    if (asked_.empty()) {
+        return skipped ? order_.Next() : order_.AfterTheEnd();
     }
+    std::optional<std::size_t> song;
+    for (const Asked asked : asked_) {
+        switch (asked) {
+            case Asked::Stop:
+                return std::nullopt;
+            case Asked::Previous:
+                song = order_.Previous();
+                break;
+            case Asked::Next:
+                if (!(song = order_.Next())) {
+                    return std::nullopt;
+                }
+                break;
+        }
+    }
+    return song;
 }
 
 // Ends the song that plays as Ctrl+C does, woken if it was paused, for what was asked.
@@ -223,7 +234,7 @@ void QueuePlayer::EndSong(Asked asked) {
     if (pelmoraProcess_ <= 0) {
         return;
     }
-    asked_ = asked;
+    asked_.push_back(asked);
     ::kill(pelmoraProcess_, SIGINT);
     ::kill(pelmoraProcess_, SIGCONT);
 }

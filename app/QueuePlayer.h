@@ -66,7 +66,7 @@ class QueuePlayer : public QObject {
     void Changed(const QStringList& properties);
 
   private:
-    enum class Asked { Nothing, Next, Previous, Stop };
+    enum class Asked { Next, Previous, Stop };
 
     bool StartSong(std::size_t song);
     void Failed();
@@ -74,6 +74,7 @@ class QueuePlayer : public QObject {
     void Woken();
     void SongEnded(int waitStatus);
     void EndSong(Asked asked);
+    std::optional<std::size_t> SongAfter(bool skipped);
     void Finish();
     bool MustEnd() const;
 
@@ -91,7 +92,7 @@ class QueuePlayer : public QObject {
     std::string file_;
     pid_t pelmoraProcess_ = -1;
     int interruptsBefore_ = 0;
-    Asked asked_ = Asked::Nothing;
+    std::vector<Asked> asked_;  // of the controls, while the song ends
     QElapsedTimer clock_;
     qint64 playedBefore_ = 0;  // microseconds, before the last pause
 

@@ -72,27 +72,36 @@ bus_config "$work/bus.conf"
 start_bus "$work/bus.conf"
 export DBUS_SESSION_BUS_ADDRESS=$bus
 
+# Each queue gets a tmux server of its own, so that one ending never meets the next.
+plays=0
 # play_in_tmux ARGUMENTS...: plays with the loader in a terminal of tmux, without a display;
 # its status in $work/status once it ends.
 play_in_tmux() {
     rm -f "$runs/order" "$work/status"
+    plays=$((plays + 1))
+    tmux_socket="pelmora-mpris.$$.$plays"
     local quoted
     quoted=$(printf "'%s' " "$@")
-    tmux -L pelmora-mpris -f /dev/null new-session -d -x 150 -y 30 \
+    tmux -L "$tmux_socket" -f /dev/null new-session -d -x 150 -y 30 \
         "env -u DISPLAY XDG_CONFIG_HOME='$work/config' '$loader' $quoted 2>'$work/queue.log'; echo \$? >'$work/status'; sleep 60"
-    pids+=("$(tmux -L pelmora-mpris display -p '#{pane_pid}')")
+    pids+=("$(tmux -L "$tmux_socket" display -p '#{pane_pid}')")
 }
-end_tmux() { tmux -L pelmora-mpris kill-server 2>/dev/null || true; }
+end_tmux() { tmux -L "$tmux_socket" kill-server 2>/dev/null || true; }
 played() { [[ $(grep -c . "$runs/order" 2>/dev/null) -ge $1 ]]; }
 # The song last started, and its process.
 last_song() { tail -n1 "$runs/order" | cut -d' ' -f1-2; }
 last_process() { tail -n1 "$runs/order" | awk '{print $NF}'; }
 state_of() { awk '/^State:/ {print $2}' "/proc/$1/status"; }
+stopped() { [[ $(state_of "$1") == T ]]; }
 ctl() { playerctl -p pelmora_loader "$@"; }
 status_is() { [[ $(ctl status 2>/dev/null) == "$1" ]]; }
 title_is() { [[ $(ctl metadata title 2>/dev/null) == "$1" ]]; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
 no_xterm() { ! xdotool search --onlyvisible --class xterm; }
+# now_plays NAME TITLE: waits until the song has started (its stand-in recorded it) and is the
+# player's song; a control sent before the stand-in recorded would end it unrecorded.
+last_is() { [[ $(last_song) == "$1" ]]; }
+now_plays() { wait_for 10 last_is "$1" && wait_for 5 title_is "$2"; }
 ended_with() { [[ -s $work/status && $(cat "$work/status") == "$1" ]]; }
 # root_property NAME: a property of org.mpris.MediaPlayer2, as dbus-send prints its value.
 root_property() {
@@ -129,9 +138,9 @@ ok "the queue owns its name with its process id; Identity, DesktopEntry and the 
 song=$(last_process)
 ctl pause
 wait_for 5 status_is Paused || fail "pause: the status is $(ctl status)"
-wait_for 5 test "$(state_of "$song")" = T || fail "pause did not stop Pelmora"
+wait_for 5 stopped "$song" || fail "pause did not stop Pelmora"
 [[ $(state_of "$loader_process") != T ]] || fail "pause stopped the loader"
-[[ $(state_of "$(tmux -L pelmora-mpris display -p '#{pane_pid}')") != T ]] ||
+[[ $(state_of "$(tmux -L "$tmux_socket" display -p '#{pane_pid}')") != T ]] ||
     fail "pause stopped the terminal's shell"
 before=$(ctl position)
 sleep 0.5
@@ -149,26 +158,28 @@ ok "pause stops Pelmora alone and freezes the position; play and play-pause go o
 
 # ---- Next, previous, next past the last, and the status at the end ----
 ctl next
-wait_for 5 title_is Map || fail "next played $(last_song)"
+now_plays "2 long.spc" Map || fail "next played $(last_song)"
 ctl previous
-wait_for 5 title_is "Title Screen" || fail "previous played $(last_song)"
+now_plays "1 long.spc" "Title Screen" || fail "previous played $(last_song)"
 ctl previous
-wait_for 5 played 4 || fail "previous on the first song played nothing"
-[[ $(last_song | cut -d' ' -f1-2) == "1 long.spc" ]] || fail "previous on the first played $(last_song)"
+wait_for 10 played 4 || fail "previous on the first song played nothing"
+now_plays "1 long.spc" "Title Screen" || fail "previous on the first played $(last_song)"
+# Pressed twice, faster than a song ends: twice skipped.
 ctl next
 ctl next
-wait_for 5 title_is "3 long.spc" || fail "next next played $(last_song)"
+now_plays "3 long.spc" "3 long.spc" || fail "next next played $(last_song)"
 ctl next
 wait_for 10 ended_with 0 || fail "next on the last song: the queue did not end with 0"
 ! grep -q . "$work/queue.log" || fail "a queue steered from the bus said: $(cat "$work/queue.log")"
-[[ $(cut -d' ' -f1-2 "$runs/order" | tr '\n' ,) == "1 long.spc,2 long.spc,1 long.spc,1 long.spc,2 long.spc,3 long.spc," ]] ||
-    fail "the queue played: $(tr '\n' , <"$runs/order")"
+[[ $(head -n4 "$runs/order" | cut -d' ' -f1-2 | tr '\n' ,) == "1 long.spc,2 long.spc,1 long.spc,1 long.spc," &&
+    $(grep -c . "$runs/order") -le 6 ]] || fail "the queue played: $(tr '\n' , <"$runs/order")"
 end_tmux
 ok "next and previous go from song to song, the first again before the first; next on the last ends with 0"
 
 # ---- The follower saw every change as it happened ----
 # The end: the player leaves the bus, which a follower shows as an empty line.
-wait_for 5 test "$(tail -n1 "$work/follower.out")" = "" || fail "the follower saw no end"
+follower_saw_the_end() { [[ -s $work/follower.out && -z $(tail -n1 "$work/follower.out") ]]; }
+wait_for 5 follower_saw_the_end || fail "the follower saw no end"
 for line in "Playing Title Screen" "Paused Title Screen" "Playing Map" "Playing 3 long.spc"; do
     grep -qx "$line" "$work/follower.out" || fail "the follower missed $line: $(cat "$work/follower.out")"
 done
@@ -182,10 +193,10 @@ ctl loop Playlist
 [[ $(ctl loop) == Playlist ]] || fail "LoopStatus is $(ctl loop)"
 ctl next
 ctl next
-wait_for 5 title_is "3 long.spc" || fail "the queue did not reach the last song"
+now_plays "3 long.spc" "3 long.spc" || fail "the queue did not reach the last song"
 ctl next
-wait_for 5 played 4 || fail "next on the last song of a looped queue played nothing"
-wait_for 5 title_is "Title Screen" || fail "the loop played $(last_song)"
+now_plays "1 long.spc" "Title Screen" || fail "the loop played $(last_song)"
+count=$(grep -c . "$runs/order")
 ctl loop Track
 ctl shuffle On
 [[ $(ctl loop) == Track && $(ctl shuffle) == On ]] ||
@@ -193,7 +204,7 @@ ctl shuffle On
 ctl stop
 wait_for 10 ended_with 0 || fail "stop: the queue did not end with 0"
 wait_for 5 gone "$(last_process)" || fail "stop left Pelmora running"
-played 5 && fail "stop went on playing"
+played $((count + 1)) && fail "stop went on playing"
 end_tmux
 ok "loop Playlist plays the first song after the last; Track and Shuffle are taken; stop ends Pelmora and the queue with 0"
 
@@ -216,7 +227,7 @@ ok "--shuffle --repeat plays each song once a round in an order of chance; loop 
 # ---- One song is Pelmora in the loader's place, no player; with --repeat it is a queue ----
 play_in_tmux --play "$game/1 long.spc"
 wait_for 10 played 1 || fail "one song did not play"
-pane=$(tmux -L pelmora-mpris display -p '#{pane_pid}')
+pane=$(tmux -L "$tmux_socket" display -p '#{pane_pid}')
 [[ $(ps -o ppid= -p "$(last_process)" | tr -d ' ') == "$pane" ]] ||
     fail "one song did not play in the loader's place"
 sleep 0.5
@@ -237,11 +248,11 @@ ok "one song plays in the loader's place and is no player; with --repeat it play
 
 # ---- Ctrl+C while paused ends the song; a Pelmora stopped by itself is no failure ----
 play_in_tmux --play "$game"
-wait_for 10 status_is Playing || fail "the queue did not start"
+now_plays "1 long.spc" "Title Screen" || fail "the queue did not start"
 ctl pause
-wait_for 5 test "$(state_of "$(last_process)")" = T || fail "pause did not stop Pelmora"
-tmux -L pelmora-mpris send-keys C-c
-wait_for 5 title_is Map || fail "Ctrl+C while paused did not go on: $(last_song)"
+wait_for 5 stopped "$(last_process)" || fail "pause did not stop Pelmora"
+tmux -L "$tmux_socket" send-keys C-c
+now_plays "2 long.spc" Map || fail "Ctrl+C while paused did not go on: $(last_song)"
 song=$(last_process)
 kill -STOP "$song"
 sleep 0.5

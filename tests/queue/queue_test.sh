@@ -202,7 +202,7 @@ run_folder_shown() { compgen -G "$XDG_RUNTIME_DIR/pelmora-loader.*" >/dev/null; 
 in_tmux() { # SESSION: plays the long set in a new tmux session
     rm -f "$runs/order" "$work/status"
     tmux -L pelmora-queue -f /dev/null new-session -d -s "$1" -x 120 -y 30 \
-        "env -u DISPLAY XDG_CONFIG_HOME='$work/config' '$loader' --play '$work/Long.rsn'; echo \$? >'$work/status'"
+        "env -u DISPLAY XDG_CONFIG_HOME='$work/config' '$loader' --play '$work/Long.rsn' 2>'$work/set.log'; echo \$? >'$work/status'"
     wait_for 10 played 1 || fail "$1: the first song of the set did not start"
     run_folder_shown || fail "$1: no private folder while the set plays"
 }

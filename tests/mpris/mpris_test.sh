@@ -236,15 +236,20 @@ end_tmux
 # A hostile one: a name that is not UTF-8, a title that would colour a follower's terminal.
 mkdir -p "$work/Odd"
 spc "$work/Odd/odd"$'\xff'" short.spc" --title $'\e[31mRed\e[0m'
+# Its time limit set to 0:00, so that it plays without one, and has no length.
+printf '%s\r\n' "$pelmora" "" "" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " \
+    0 0 22050 100 " 0  0  0  1 " >"$work/config/pelmoral.cfg"
 play_in_tmux --play --repeat "$work/Odd/odd"$'\xff'" short.spc"
 wait_for 10 played 3 || fail "one song with --repeat did not play again"
 [[ $(ctl loop) == Playlist ]] || fail "one song with --repeat is no looped player: $(ctl loop)"
-[[ $(ctl metadata --format '{{title}}|{{xesam:url}}') == " [31mRed [0m|file://$work/Odd/odd%FF%20short.spc" ]] ||
-    fail "a hostile song's metadata: $(ctl metadata --format '{{title}}|{{xesam:url}}' | cat -A)"
+format='{{title}}|{{xesam:url}}|{{mpris:length}}'
+[[ $(ctl metadata --format "$format") == " [31mRed [0m|file://$work/Odd/odd%FF%20short.spc|" ]] ||
+    fail "a hostile song's metadata: $(ctl metadata --format "$format" | cat -A)"
+settings_file "$work/config" "$pelmora" "" ""
 ctl stop
 wait_for 10 ended_with 0 || fail "stop did not end a repeated song"
 end_tmux
-ok "one song plays in the loader's place and is no player; with --repeat it plays again and is one, its metadata harmless"
+ok "one song plays in the loader's place and is no player; with --repeat it plays again and is one, its metadata harmless, no length without a limit"
 
 # ---- Ctrl+C while paused ends the song; a Pelmora stopped by itself is no failure ----
 play_in_tmux --play "$game"

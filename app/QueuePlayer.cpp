@@ -1,7 +1,6 @@
 #include "app/QueuePlayer.h"
 
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <QDBusObjectPath>
 #include <QEventLoop>
@@ -30,12 +29,6 @@ QString FileUrl(const std::string& path) {
     const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
     return QStringLiteral("file://") +
            QString::fromLatin1(bytes.toPercentEncoding(QByteArrayLiteral("/")));
-}
-
-// How a song that failed ended, for its line.
-std::string HowItEnded(int waitStatus) {
-    return WIFSIGNALED(waitStatus) ? "was stopped by signal " + std::to_string(WTERMSIG(waitStatus))
-                                   : "ended with status " + std::to_string(WEXITSTATUS(waitStatus));
 }
 
 // The song in MPRIS's terms: a track id of the loader's own, one per song of the queue; the
@@ -190,12 +183,11 @@ void QueuePlayer::SongEnded(int waitStatus) {
     playing_.reset();
     pelmoraProcess_ = -1;
     const bool skipped = signals_.Interrupts() > interruptsBefore_ || !asked_.empty();
-    const bool endedWell = WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0;
     if (MustEnd()) {
         Finish();
         return;
     }
-    if (!skipped && !endedWell) {
+    if (!skipped && !EndedWell(waitStatus)) {
         PrintError(Place(song + 1, songs_.size()) + ": Pelmora " + HowItEnded(waitStatus));
         Failed();
     } else {

@@ -58,9 +58,9 @@ std::string ReadAt(int fd, std::uint64_t offset, std::size_t most) {
     return bytes;
 }
 
-Pipe MakePipe() {
+Pipe MakePipe(int flags) {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
+    if (::pipe2(ends, O_CLOEXEC | flags) != 0) {
         return {};
     }
     return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};

@@ -39,11 +39,12 @@ bool WriteAll(int fd, std::string_view bytes);
 // cannot be read.
 std::string ReadAt(int fd, std::uint64_t offset, std::size_t most);
 
-// The two ends of a pipe whose descriptors close on exec; both invalid when none was made.
+// The two ends of a pipe whose descriptors close on exec, with pipe2's `flags` besides (such
+// as O_NONBLOCK); both invalid when none was made.
 struct Pipe {
     FileDescriptor read, write;
 };
-Pipe MakePipe();
+Pipe MakePipe(int flags = 0);
 
 // The number that `count` bytes (at most 8) at `at` hold, least significant first, as
 // binary formats write their fields. The bytes must be there.

@@ -258,7 +258,7 @@ StartResult StartDetached(const ExecPlan& plan) {
         return StartResult::Failed;
     }
     int status = 0;
-    if (WaitForChild(middle, status) != middle || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (WaitForChild(middle, status) != middle || !EndedWell(status)) {
         return StartResult::Failed;
     }
     // The write end closes at the program's exec; an errno arrives only when it failed.
@@ -296,19 +296,25 @@ std::optional<WatchReport> EndWatch(Watch& watch) {
 }
 
 bool FailedAtOnce(const WatchReport& report) {
-    return report.ended != 0 &&
-           !(WIFEXITED(report.waitStatus) && WEXITSTATUS(report.waitStatus) == 0);
+    return report.ended != 0 && !EndedWell(report.waitStatus);
+}
+
+bool EndedWell(int waitStatus) {
+    return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0;
+}
+
+std::string HowItEnded(int waitStatus, std::string_view ended) {
+    return WIFSIGNALED(waitStatus)
+               ? "was stopped by signal " + std::to_string(WTERMSIG(waitStatus))
+               : std::string(ended) + " with status " + std::to_string(WEXITSTATUS(waitStatus));
 }
 
 ForegroundSignals::ForegroundSignals() {
     gInterrupts = 0;
     gLastInterrupt = gInterruptBefore = 0;
     gEnding = 0;
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
-        wake_ = {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
-        gWakeFd = wake_.write.get();
-    }
+    wake_ = MakePipe(O_NONBLOCK);
+    gWakeFd = wake_.write.get();
     for (std::size_t at = 0; at < std::size(kForegroundHandlers); ++at) {
         struct sigaction action {};
         action.sa_handler = kForegroundHandlers[at].handler;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Descriptors.h"
@@ -97,6 +98,12 @@ std::optional<WatchReport> EndWatch(Watch& watch);
 // Whether a watched program failed at once: it ended within the watch, and not with 0, which
 // a terminal gives when it has handed the command to a server.
 bool FailedAtOnce(const WatchReport& report);
+
+// Whether a program's wait status is an exit with status 0.
+bool EndedWell(int waitStatus);
+// How a program ended, for a line that names it: "was stopped by signal N", or `ended` and
+// " with status N".
+std::string HowItEnded(int waitStatus, std::string_view ended = "ended");
 
 // While one lives, the loader runs programs in the foreground as a shell does: Ctrl+C and
 // Ctrl+\ reach the program that runs, and the loader only counts them rather than dying of

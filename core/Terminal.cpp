@@ -1,7 +1,6 @@
 #include "core/Terminal.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "core/Process.h"
 #include "core/Text.h"
 
 namespace pelmora {
@@ -253,10 +253,7 @@ std::string TerminalFailedMessage(const Terminal& terminal, int waitStatus) {
     if (BaseName(terminal.program) != terminal.name) {
         named += " (started as " + terminal.program + ")";
     }
-    const std::string how =
-        WIFSIGNALED(waitStatus)
-            ? "was stopped by signal " + std::to_string(WTERMSIG(waitStatus))
-            : "ended at once with status " + std::to_string(WEXITSTATUS(waitStatus));
+    const std::string how = HowItEnded(waitStatus, "ended at once");
     return "The terminal " + named + " " + how +
            ", so Pelmora could not be shown.\n\nChoose another terminal with the " +
            kTerminalVariable +

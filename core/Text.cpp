@@ -1,7 +1,6 @@
 #include "core/Text.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace pelmora {
 
@@ -23,15 +22,14 @@ std::string FolderOf(const std::string& path) {
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     std::size_t length = 0;
-    std::uint32_t point = 0;
     if (lead < 0x80) {
         return 1;
     } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, point = lead & 0x1F;
+        length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, point = lead & 0x0F;
+        length = 3;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, point = lead & 0x07;
+        length = 4;
     } else {
         return 0;
     }
@@ -39,13 +37,12 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
         return 0;
     }
     for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) {
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) {
             return 0;
         }
-        point = (point << 6) | (next & 0x3F);
     }
-    const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    const char32_t point = CodePointAt(text, at, length);
+    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
     const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
     return point >= least && point <= 0x10FFFF && !surrogate ? length : 0;
 }

@@ -142,4 +142,11 @@ ArchiveIndex IndexArchive(const std::string& path) {
     return index;
 }
 
+std::string WhyNotHeld(const ArchiveIndex& index, std::size_t entry, const std::string& name) {
+    if (entry < index.members.size() && index.members[entry].name == name) {
+        return {};
+    }
+    return index.problem.empty() ? kNoLongerThere : index.problem;
+}
+
 }  // namespace pelmora

@@ -23,6 +23,7 @@ inline constexpr const char* kNotAFile = "a link, folder or device, passed over"
 inline constexpr const char* kEncrypted = "encrypted, passed over";
 inline constexpr const char* kInAnotherVolume =
     "continues in another volume of the set, passed over";
+inline constexpr const char* kNoLongerThere = "no longer in the archive";
 inline constexpr const char* kLinkOutside =
     "a link to a file that is not in the archive, passed over";
 // A member compressed with a method that neither library decodes, named as the headers
@@ -58,5 +59,9 @@ std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc = 0);
 // Lists the archive: nothing is decoded, and only a zip or 7z archive needs the archive
 // module.
 ArchiveIndex IndexArchive(const std::string& path);
+
+// Why the index no longer holds the member that was listed at `entry` under `name` (the
+// archive changed, or can no longer be read); "" while it does.
+std::string WhyNotHeld(const ArchiveIndex& index, std::size_t entry, const std::string& name);
 
 }  // namespace pelmora

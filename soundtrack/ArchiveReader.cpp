@@ -41,7 +41,7 @@ ArchiveReader::~ArchiveReader() = default;
 MemberBytes ArchiveReader::Read(std::size_t member, std::size_t most, const ReadingBounds& bounds) {
     MemberBytes read;
     if (member >= index_.members.size()) {
-        read.problem = "no longer in the archive";
+        read.problem = kNoLongerThere;
         return read;
     }
     const IndexedMember& asked = index_.members[member];
@@ -99,7 +99,7 @@ bool ArchiveReader::ReachHeader(std::size_t member, const ReadingBounds& bounds,
         ArchiveMember entry;
         if (!decoder_->Next(entry, failed.problem)) {
             if (failed.problem.empty()) {
-                failed.problem = "no longer in the archive";
+                failed.problem = kNoLongerThere;
             }
             decoder_.reset();
             return false;
@@ -137,7 +137,7 @@ MemberBytes ArchiveReader::Decode(ArchiveDecoder& decoder, std::size_t member, s
     std::uint64_t decoded = 0;
     const bool passing = most == 0, again = counted_[member];
     const std::string failure = decoder.ReadData([&](std::string_view chunk) {
-        if (bounds.stopRequested && bounds.stopRequested()) {
+        if (bounds.Stopped()) {
             read.stopped = true;
             return false;
         }

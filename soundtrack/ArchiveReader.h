@@ -24,6 +24,8 @@ namespace pelmora {
 struct ReadingBounds {
     ArchiveLimits& limits;
     std::function<bool()> stopRequested;  // empty: never
+
+    bool Stopped() const { return stopRequested && stopRequested(); }
 };
 
 // A member's bytes, or why there are none; `stopped` when the reading was asked to stop.

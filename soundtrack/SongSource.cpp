@@ -54,16 +54,10 @@ SongSource::~SongSource() {
         return;
     }
     std::vector<std::string> names;
-    if (DIR* listing = ::fdopendir(::fcntl(folderFd_.get(), F_DUPFD_CLOEXEC, 0))) {
-        while (const dirent* entry = ::readdir(listing)) {
-            names.emplace_back(entry->d_name);
-        }
-        ::closedir(listing);
-    }
+    ForEachEntry(folderFd_.get(),
+                 [&names](int, const dirent& entry) { names.emplace_back(entry.d_name); });
     for (const std::string& name : names) {
-        if (name != "." && name != "..") {
-            ::unlinkat(folderFd_.get(), name.c_str(), 0);
-        }
+        ::unlinkat(folderFd_.get(), name.c_str(), 0);
     }
     ::rmdir(folder_->c_str());
 }
@@ -101,10 +95,9 @@ ArchiveReader& SongSource::ReaderFor(const std::string& archive) {
 
 // The member's bytes, once the index shows it is still the song that was listed.
 MemberBytes SongSource::ReadMember(const Song& song, std::size_t most) {
-    const ArchiveIndex& index = IndexOf(song.file);
-    if (song.entry >= index.members.size() || index.members[song.entry].name != song.member) {
+    if (std::string why = WhyNotHeld(IndexOf(song.file), song.entry, song.member); !why.empty()) {
         MemberBytes gone;
-        gone.problem = index.problem.empty() ? "no longer in the archive" : index.problem;
+        gone.problem = std::move(why);
         return gone;
     }
     return ReaderFor(song.file).Read(song.entry, most, {limits_, stopRequested_});

@@ -8,10 +8,6 @@
 namespace pelmora {
 namespace {
 
-bool Stopped(const ReadingBounds& bounds) {
-    return bounds.stopRequested && bounds.stopRequested();
-}
-
 // The songs of one archive, by their places in the queue: read in the archive's order, each
 // member's bytes once (a copy's are the member it refers to), and each song told as soon as
 // its member is read.
@@ -22,12 +18,10 @@ bool ReadArchiveTags(const std::string& archive, const std::vector<Song>& songs,
     std::map<std::size_t, std::vector<std::size_t>> byHolder;
     for (const std::size_t place : places) {
         const Song& song = songs[place];
-        if (song.entry < index.members.size() && index.members[song.entry].name == song.member) {
+        if (const std::string why = WhyNotHeld(index, song.entry, song.member); why.empty()) {
             byHolder[index.members[song.entry].bytesOf].push_back(place);
         } else {
-            each(place, {std::nullopt, NamedProblem(SongPath(song), index.problem.empty()
-                                                                        ? "no longer in the archive"
-                                                                        : index.problem)});
+            each(place, {std::nullopt, NamedProblem(SongPath(song), why)});
         }
     }
     ArchiveReader reader(archive, index);
@@ -61,7 +55,7 @@ void ReadSongTags(const std::vector<Song>& songs, const ReadingBounds& bounds,
             found->second.push_back(place);
             continue;
         }
-        if (Stopped(bounds)) {
+        if (bounds.Stopped()) {
             return;
         }
         each(place, {ReadSpcTag(song.file), {}});

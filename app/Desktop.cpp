@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "settings/SettingsFile.h"
 #include "soundtrack/Archives.h"
+#include "ui/QtText.h"
 
 namespace pelmora {
 namespace {
@@ -19,8 +20,7 @@ QString SetName(const std::vector<std::string>& names) {
     const std::string named = member              ? member->archive
                               : names.size() == 1 ? names.front()
                                                   : FolderOf(names.front());
-    const std::string shown = ShownName(BaseName(named));
-    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+    return FromUtf8(ShownName(BaseName(named)));
 }
 
 }  // namespace
@@ -34,6 +34,10 @@ DesktopServices::DesktopServices(std::vector<std::string> startedEnvironment)
 
 void DesktopServices::Tell(const std::string& text) {
     PrintError(text);
+    ShowDoh(text);
+}
+
+void DesktopServices::ShowDoh(const std::string& text) {
     messages.Show(QApplication::activeWindow(), QString::fromStdString(text),
                   QString::fromLatin1(kErrorTitle));
 }
@@ -41,11 +45,7 @@ void DesktopServices::Tell(const std::string& text) {
 std::optional<int> PlayFromThisDesktop(const std::vector<std::string>& names, QueueOptions options,
                                        DesktopServices& services) {
     return PlayFromTheDesktop(SettingsToPlay().settings, names, options,
-                              {[&services](const std::string& text) {
-                                   services.messages.Show(QApplication::activeWindow(),
-                                                          QString::fromStdString(text),
-                                                          QString::fromLatin1(kErrorTitle));
-                               },
+                              {[&services](const std::string& text) { services.ShowDoh(text); },
                                services.consolePrograms, services.terminals, RealSystem()});
 }
 
@@ -80,9 +80,7 @@ void DesktopWindows::OpenSet(CollectedSongs collected, const std::vector<std::st
 void DesktopWindows::OpenSet(const std::vector<std::string>& names) {
     CollectedSongs collected = SongsToPlay({}, names);
     if (collected.songs.empty()) {
-        services_.messages.Show(QApplication::activeWindow(),
-                                QString::fromStdString(WhyNoSong(collected, names)),
-                                QString::fromLatin1(kErrorTitle));
+        services_.ShowDoh(WhyNoSong(collected, names));
         return;
     }
     OpenSet(std::move(collected), names);

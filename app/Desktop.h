@@ -27,6 +27,8 @@ class DesktopServices {
     // What the user must know without a window of the loader's: one line for a terminal's
     // log, and the "Doh!" box for the user at the desktop.
     void Tell(const std::string& text);
+    // The "Doh!" box alone.
+    void ShowDoh(const std::string& text);
 
     StartedEnvironment environment;
     QtMessageBox messages;

@@ -8,6 +8,8 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 
+#include "ui/AboutBox.h"
+
 namespace pelmora {
 namespace {
 
@@ -57,7 +59,7 @@ class RootAdaptor : public QDBusAbstractAdaptor {
     bool CanQuit() const { return true; }
     bool CanRaise() const { return false; }
     bool HasTrackList() const { return false; }
-    QString Identity() const { return QStringLiteral("Pelmora Loader"); }
+    QString Identity() const { return QString::fromUtf8(kApplicationTitle); }
     QString DesktopEntry() const { return QStringLiteral("org.example.pelmoraloader"); }
     QStringList Nothing() const { return {}; }
 
@@ -96,13 +98,12 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
 
     QString PlaybackStatus() const { return StatusName(queue_.PlaybackStatus()); }
     QString LoopStatus() const { return LoopName(queue_.Loop()); }
-    void SetLoopStatus(const QString& loop) {
-        if (loop == QStringLiteral("None")) {
-            queue_.SetLoop(pelmora::LoopStatus::None);
-        } else if (loop == QStringLiteral("Playlist")) {
-            queue_.SetLoop(pelmora::LoopStatus::Playlist);
-        } else if (loop == QStringLiteral("Track")) {
-            queue_.SetLoop(pelmora::LoopStatus::Track);
+    void SetLoopStatus(const QString& name) {
+        for (const auto loop : {pelmora::LoopStatus::None, pelmora::LoopStatus::Playlist,
+                                pelmora::LoopStatus::Track}) {
+            if (name == LoopName(loop)) {
+                queue_.SetLoop(loop);
+            }
         }
     }
     bool Shuffle() const { return queue_.Shuffle(); }
@@ -146,7 +147,7 @@ MprisPlayer::MprisPlayer(QueuePlayer& queue, std::string& problem) : queue_(queu
         return;
     }
     new RootAdaptor(this, queue_);
-    new PlayerAdaptor(this, queue_);
+    player_ = new PlayerAdaptor(this, queue_);
     const QString name =
         QStringLiteral("org.mpris.MediaPlayer2.pelmora_loader.instance%1").arg(::getpid());
     if (!bus.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors) ||
@@ -169,19 +170,12 @@ MprisPlayer::~MprisPlayer() {
     }
 }
 
-// PropertiesChanged, which QtDBus does not send of itself, with the new values.
+// PropertiesChanged, which QtDBus does not send of itself, with the new values as the
+// player's properties read them.
 void MprisPlayer::TellChanges(const QStringList& properties) {
     QVariantMap changed;
     for (const QString& property : properties) {
-        if (property == QStringLiteral("Metadata")) {
-            changed.insert(property, queue_.Metadata());
-        } else if (property == QStringLiteral("PlaybackStatus")) {
-            changed.insert(property, StatusName(queue_.PlaybackStatus()));
-        } else if (property == QStringLiteral("LoopStatus")) {
-            changed.insert(property, LoopName(queue_.Loop()));
-        } else if (property == QStringLiteral("Shuffle")) {
-            changed.insert(property, queue_.Shuffle());
-        }
+        changed.insert(property, player_->property(property.toLatin1().constData()));
     }
     QDBusMessage signal =
         QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),

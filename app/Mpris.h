@@ -25,6 +25,7 @@ class MprisPlayer : public QObject {
     void TellChanges(const QStringList& properties);
 
     QueuePlayer& queue_;
+    QObject* player_ = nullptr;  // the org.mpris.MediaPlayer2.Player adaptor
     QString service_;
 };
 

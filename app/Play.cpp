@@ -1,6 +1,5 @@
 #include "app/Play.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,10 +45,11 @@ LaunchSettings WithFirstSong(LaunchSettings settings, const CollectedSongs& coll
     return settings;
 }
 
-// Whether the songs are one song file alone, which plays exactly as F5 plays it.
-bool OneSongFile(const CollectedSongs& collected) {
+// Whether the songs are one song file alone, not repeated, which plays exactly as F5 plays
+// it; anything else is a queue (one song repeated is a queue of one).
+bool PlaysAsF5Does(const CollectedSongs& collected, QueueOptions options) {
     return collected.songs.size() == 1 && collected.songs.front().member.empty() &&
-           collected.problems.empty();
+           collected.problems.empty() && !options.repeat;
 }
 
 // The status a refusal in a terminal ends with: 2 for no song; 127 for a Pelmora that is
@@ -198,8 +198,7 @@ int PlayInThisTerminal(const LoadedSettings& loaded, const std::vector<std::stri
         }
         return RefusalStatus(decision.verdict);
     }
-    // One song plays in the loader's place, as F5 plays it; looped, it is a queue of one.
-    if (OneSongFile(collected) && !options.repeat) {
+    if (PlaysAsF5Does(collected, options)) {
         return PlayOneSongInPlace(*decision.command);
     }
     const int status =
@@ -244,7 +243,7 @@ std::optional<int> PlayFromTheDesktop(const LaunchSettings& settings,
         return std::nullopt;
     }
     switch (services.consolePrograms.Start(
-        OneSongFile(collected) && !options.repeat
+        PlaysAsF5Does(collected, options)
             ? *decision.command
             : QueueInATerminal(paths, collected.songs.front(), options))) {
         case StartResult::NotFound:

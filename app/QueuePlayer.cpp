@@ -11,6 +11,7 @@
 #include "core/PelmoraLoaderModule.h"
 #include "soundtrack/SongLength.h"
 #include "soundtrack/SongLines.h"
+#include "ui/QtText.h"
 
 namespace pelmora {
 namespace {
@@ -18,11 +19,6 @@ namespace {
 // Two Ctrl+C this close together end the whole queue rather than one song.
 constexpr long long kDoubleInterruptMs = 1000;
 constexpr int kInterrupted = 130;  // as a shell ends after Ctrl+C
-
-// Text for the desktop: a tag's and a name's controls are blanks and "?" already.
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A file:// URL of the path, every byte kept: a name that is not UTF-8 is percent-encoded.
 QString FileUrl(const std::string& path) {
@@ -33,7 +29,8 @@ QString FileUrl(const std::string& path) {
 
 // The song in MPRIS's terms: a track id of the loader's own, one per song of the queue; the
 // time it plays (the -t it got), where it has one; its tag's title (else its file name), game
-// and artist; its place; and its URL, an archive's for a song of an archive.
+// and artist, whose controls the tag and the name show as blanks and "?" already; its place;
+// and its URL, an archive's for a song of an archive.
 QVariantMap SongMetadata(std::size_t place, const Song& song, const std::optional<SpcTag>& tag,
                          const LaunchSettings& played) {
     QVariantMap metadata;

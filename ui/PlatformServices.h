@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/QtText.h"
+
 class QWidget;
 
 namespace pelmora {
@@ -20,7 +22,7 @@ struct FileDialog {
 // A path as a text box shows it: UTF-8 decoded, with a byte that is no UTF-8 shown as the
 // replacement character. The bytes themselves stay in the FileDialog.
 inline QString ShownPath(const std::string& path) {
-    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    return FromUtf8(path);
 }
 
 // A modal message box with the OK button alone and no icon.

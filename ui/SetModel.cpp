@@ -5,13 +5,10 @@
 #include "core/PelmoraLoaderModule.h"
 #include "core/Text.h"
 #include "soundtrack/SongLength.h"
+#include "ui/QtText.h"
 
 namespace pelmora {
 namespace {
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A song's file name as the window shows it: a member's own name without its folders, with
 // what could turn a line around shown as "?", and without its extension for a title.

@@ -10,19 +10,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "ui/AboutBox.h"
+#include "ui/QtText.h"
 #include "ui/SetModel.h"
 #include "ui/SetTagReader.h"
 
 namespace pelmora {
 namespace {
 
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // "Game W - Pelmora Loader".
 QString WindowTitle(const QString& name) {
-    return name + QStringLiteral(" - Pelmora Loader");
+    return name + QStringLiteral(" - ") + QString::fromUtf8(kApplicationTitle);
 }
 
 }  // namespace
@@ -199,8 +197,7 @@ void SetWindow::ShowWhatTheSetSays() {
     if (shown != all) {  // the rows the filter shows, counted only while it narrows them
         seconds = 0;
         for (int row = 0; row < shown; ++row) {
-            seconds +=
-                model_->SecondsAt(filter_->mapToSource(filter_->index(row, 0)).row()).value_or(0);
+            seconds += model_->SecondsAt(SourceRow(row)).value_or(0);
         }
     }
     QString status = all == 1 ? tr("1 song") : tr("%1 songs").arg(all);
@@ -227,7 +224,7 @@ void SetWindow::ShowWhatTheSetSays() {
 void SetWindow::ShowCurrentSong() {
     const QModelIndex current = songs_->currentIndex();
     const bool ofAnArchive =
-        current.isValid() && !model_->SongAt(filter_->mapToSource(current).row()).member.empty();
+        current.isValid() && !model_->SongAt(SourceRow(current.row())).member.empty();
     openInLoader_->setEnabled(current.isValid() && !ofAnArchive);
     openInLoader_->setToolTip(
         ofAnArchive ? tr("This song is inside an archive: it is a file of its own only while it "
@@ -251,8 +248,7 @@ std::vector<std::string> SetWindow::NamesToPlay() const {
     std::vector<std::string> names;
     names.reserve(rows.size());
     for (const int row : rows) {
-        names.push_back(
-            SongPath(model_->SongAt(filter_->mapToSource(filter_->index(row, 0)).row())));
+        names.push_back(SongPath(model_->SongAt(SourceRow(row))));
     }
     return names;
 }
@@ -267,11 +263,15 @@ void SetWindow::PlayFromHere() {
 void SetWindow::OpenCurrentInLoader() {
     const QModelIndex current = songs_->currentIndex();
     if (current.isValid()) {
-        const Song& song = model_->SongAt(filter_->mapToSource(current).row());
+        const Song& song = model_->SongAt(SourceRow(current.row()));
         if (song.member.empty()) {
             actions_.OpenInLoader(song.file);
         }
     }
+}
+
+int SetWindow::SourceRow(int shownRow) const {
+    return filter_->mapToSource(filter_->index(shownRow, 0)).row();
 }
 
 void SetWindow::EscapePressed() {

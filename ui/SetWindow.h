@@ -60,6 +60,8 @@ class SetWindow : public QWidget {
     void PlayFromHere();
     void OpenCurrentInLoader();
     void EscapePressed();
+    // The model's row of a row the table shows, sorted and filtered.
+    int SourceRow(int shownRow) const;
 
     SetActions& actions_;
     QString name_;

@@ -6,10 +6,9 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <type_traits>
-
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "soundtrack/ArchiveDecoder.h"
 

@@ -4,12 +4,11 @@
 #include <unarr.h>
 
 #include <algorithm>
-#include <type_traits>
-
 #include <memory>
 #include <string>
-#include "core/Descriptors.h"
+#include <type_traits>
 
+#include "core/Descriptors.h"
 #include "soundtrack/ArchiveDecoder.h"
 
 namespace pelmora {

@@ -93,19 +93,19 @@ bool IsControlOrBidi(char32_t point) {
            point == 0x2028 || point == 0x2029;
 }
 
-std::string ShownName(std::string_view name) {
+std::string ShownName(std::string_view name, char shownAs) {
     std::string shown;
     shown.reserve(name.size());
     for (std::size_t at = 0; at < name.size();) {
         const std::size_t length = Utf8SequenceAt(name, at);
         if (length == 0) {
             const auto byte = static_cast<unsigned char>(name[at]);
-            shown += byte >= 0x80 && byte <= 0x9F ? '?' : name[at];
+            shown += byte >= 0x80 && byte <= 0x9F ? shownAs : name[at];
             ++at;
             continue;
         }
         if (IsControlOrBidi(CodePointAt(name, at, length))) {
-            shown += '?';
+            shown += shownAs;
         } else {
             shown.append(name.substr(at, length));
         }

@@ -45,11 +45,11 @@ std::string Utf8(char32_t point);
 // split a line, or turn the text that follows around.
 bool IsControlOrBidi(char32_t point);
 
-// A name as the loader's lines show it: every control and bidirectional control as "?",
-// whether it comes as a code point of valid UTF-8 or as a byte (0x00-0x1F, 0x7F, and
-// 0x80-0x9F outside a valid sequence), so that no file or member name changes the terminal
-// that shows it. Every other byte stays as it is.
-std::string ShownName(std::string_view name);
+// A name as the loader's lines show it: every control and bidirectional control as "?" (or
+// as `shownAs`), whether it comes as a code point of valid UTF-8 or as a byte (0x00-0x1F,
+// 0x7F, and 0x80-0x9F outside a valid sequence), so that no file or member name changes the
+// terminal that shows it. Every other byte stays as it is.
+std::string ShownName(std::string_view name, char shownAs = '?');
 
 // The one form of a line about a named file, folder or archive: "'PATH': why", the path as
 // ShownName shows it.

@@ -17,7 +17,7 @@ std::string SongName(const Song& song, const std::optional<SpcTag>& tag) {
     if (!named.empty()) {
         return named;
     }
-    return ShownName(song.member.empty() ? BaseName(song.file) : BaseName(song.member, "/\\"));
+    return ShownName(SongFileName(song));
 }
 
 std::string Place(std::size_t place, std::size_t count) {

@@ -223,4 +223,8 @@ std::string SongPath(const Song& song) {
     return song.member.empty() ? song.file : song.file + "/" + song.member;
 }
 
+std::string SongFileName(const Song& song) {
+    return song.member.empty() ? BaseName(song.file) : BaseName(song.member, "/\\");
+}
+
 }  // namespace pelmora

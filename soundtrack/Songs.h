@@ -31,6 +31,10 @@ struct Song {
 // inside it, "ARCHIVE/MEMBER".
 std::string SongPath(const Song& song);
 
+// A song's file name: the file's, or a member's own name without its folders (parted by "/"
+// or, in archives made on Windows, by a backslash).
+std::string SongFileName(const Song& song);
+
 // A song of an archive: its name there, and its place among the archive's members.
 struct ArchivedSong {
     std::string name;

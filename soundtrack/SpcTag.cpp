@@ -112,16 +112,7 @@ std::string TagText(std::string_view field) {
             text += Utf8(static_cast<unsigned char>(c));
         }
     }
-    std::string shown;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = Utf8SequenceAt(text, at);
-        if (IsControlOrBidi(CodePointAt(text, at, length))) {
-            shown += ' ';
-        } else {
-            shown.append(text, at, length);
-        }
-        at += length;
-    }
+    const std::string shown = ShownName(text, ' ');
     return shown.substr(0, shown.find_last_not_of(' ') + 1);
 }
 

@@ -13,7 +13,7 @@ namespace {
 // A song's file name as the window shows it: a member's own name without its folders, with
 // what could turn a line around shown as "?", and without its extension for a title.
 QString FileName(const Song& song, bool withoutExtension) {
-    std::string name = song.member.empty() ? BaseName(song.file) : BaseName(song.member, "/\\");
+    std::string name = SongFileName(song);
     if (withoutExtension && name.find('.', 1) != std::string::npos) {
         name.erase(name.find_last_of('.'));
     }

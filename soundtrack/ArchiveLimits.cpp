@@ -35,11 +35,6 @@ std::string ArchiveLimits::ForMember(std::uint64_t member, std::size_t chunk) {
     return member + chunk > kMostMemberBytes ? TooLarge() : std::string();
 }
 
-std::string ArchiveLimits::Count(std::uint64_t member, std::size_t chunk) {
-    const std::string large = ForMember(member, chunk);
-    return large.empty() ? CountInAll(chunk) : large;
-}
-
 std::string ArchiveLimits::CountInAll(std::size_t chunk) {
     if (extracted_ + chunk > kMostExtractedBytes) {
         extracted_ = kMostExtractedBytes;

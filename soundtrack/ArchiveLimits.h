@@ -28,11 +28,8 @@ class ArchiveLimits {
 
     // Why no member can be read any more, or "".
     std::string BeforeMember() const;
-    // Counts `chunk` more bytes of a member of which `member` bytes came before: why the
-    // reading stops there, or "" when the bytes are within the bounds.
-    std::string Count(std::uint64_t member, std::size_t chunk);
-    // Counts `chunk` more bytes decoded in all, of a member read through to reach another:
-    // why the reading stops there, or "".
+    // Counts `chunk` more bytes decoded in all: why the reading stops there, or "" when they
+    // are within the bound.
     std::string CountInAll(std::size_t chunk);
 
   private:

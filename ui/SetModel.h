@@ -44,8 +44,6 @@ class SetModel : public QAbstractTableModel {
     std::optional<int> SecondsAt(int row) const {
         return rows_[static_cast<std::size_t>(row)].seconds;
     }
-    // Whether the song's tag has been read, or found to be unreadable.
-    bool IsRead(int row) const { return rows_[static_cast<std::size_t>(row)].read; }
 
     // Takes tags as they are read, by the songs' places.
     void TakeTags(std::vector<std::pair<std::size_t, SongTag>> tags);

@@ -25,6 +25,14 @@ export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
+# settings_naming PELMORA FOLDER: a settings file in FOLDER at the defaults, naming PELMORA and
+# no song.
+settings_naming() {
+    mkdir -p "$2"
+    printf '%s\r\n' "$1" "" "" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " "" "" \
+        22050 100 " 0  0  0  1 " >"$2/pelmoral.cfg"
+}
+
 # stand_in_pelmora: a Pelmora in $work/pelmora that marks its start in $work/started, then
 # ends the queue it plays in, unless $work/play-all exists; and settings that name it.
 stand_in_pelmora() {
@@ -35,8 +43,7 @@ stand_in_pelmora() {
 exit 0
 SCRIPT
     chmod 755 "$work/pelmora"
-    printf '%s\r\n' "$work/pelmora" "" "" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " \
-        " 0 " "" "" 22050 100 " 0  0  0  1 " >"$XDG_CONFIG_HOME/pelmoral.cfg"
+    settings_naming "$work/pelmora" "$XDG_CONFIG_HOME"
 }
 
 # write_songs FOLDER COUNT: COUNT songs "00001 Song.spc"... in FOLDER, SPC headers with a text

@@ -25,9 +25,7 @@ printf '#!/bin/sh\nexec sleep 10\n' >"$work/stays"
 printf '#!/bin/sh\nexit 0\n' >"$work/ends"
 chmod 755 "$work/stays" "$work/ends"
 for pelmora in stays ends; do
-    mkdir -p "$work/$pelmora.config"
-    printf '%s\r\n' "$work/$pelmora" "" "" " 1 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " " 0 " \
-        " 0 " "" "" 22050 100 " 0  0  0  1 " >"$work/$pelmora.config/pelmoral.cfg"
+    settings_naming "$work/$pelmora" "$work/$pelmora.config"
 done
 
 # cpu_ticks PID: the process's user and system time so far, in clock ticks.

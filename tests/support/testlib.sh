@@ -40,8 +40,10 @@ wait_for() {
 }
 
 # start_xvfb: a private X server, its name in x_display; -ac lets other users connect too.
+# Without -noreset the server starts over whenever its last client leaves, and turns away
+# whatever connects meanwhile: a loader started just after another one ended.
 start_xvfb() {
-    Xvfb -displayfd 3 -ac -nolisten tcp -screen 0 1024x768x24 3>"$work/display" \
+    Xvfb -displayfd 3 -ac -noreset -nolisten tcp -screen 0 1024x768x24 3>"$work/display" \
         2>"$work/xvfb.log" &
     pids+=($!)
     wait_for 15 test -s "$work/display" || fail "Xvfb did not start"

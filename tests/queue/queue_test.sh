@@ -17,7 +17,8 @@ unset PELMORA_LOADER_TERMINAL
 spc() { "$here/../support/spcfile.py" "$@"; }
 
 # A Pelmora that records each start: its song's name and its time limit on one line of
-# runs/order, and its terminal; songs named "fail" end with 3, "long" ones play 30 s.
+# runs/order, and its terminal; songs named "fail" end with 3, "long" ones play 30 s (their
+# process ids in runs/long.pids, so that the test ends just those).
 pelmora="$work/Player Dir/pelmora"
 mkdir -p "$work/Player Dir"
 cat >"$pelmora" <<SCRIPT
@@ -29,7 +30,7 @@ echo "\$(basename "\$1") \$limit" >>"$runs/order"
 tty >>"$runs/ttys"
 echo "\$(dirname "\$1") \$(stat -c %a "\$(dirname "\$1")")" >>"$runs/folders"
 cp "\$1" "$runs/got.\$(basename "\$1")"
-case "\$1" in *fail*) exit 3 ;; *long*) sleep 30 ;; esac
+case "\$1" in *fail*) exit 3 ;; *long*) echo \$\$ >>"$runs/long.pids" && exec sleep 30 ;; esac
 exit 0
 SCRIPT
 chmod 755 "$pelmora"
@@ -234,7 +235,7 @@ set_loader=$(loader_of_set)
 kill -KILL "$set_loader"
 wait_for 10 test -s "$work/status" || fail "SIGKILL did not end the loader"
 run_folder_shown || fail "SIGKILL removed the folder, which no handler can do"
-pkill -f "sleep 30" || true
+xargs kill <"$runs/long.pids" 2>/dev/null || true
 tmux -L pelmora-queue kill-server 2>/dev/null || true
 in_a_terminal "'$loader' --play '$work/Some Game.rsn'"
 [[ -z $(ls -A "$XDG_RUNTIME_DIR") ]] || fail "the next run left $(ls -A "$XDG_RUNTIME_DIR")"

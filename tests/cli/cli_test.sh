@@ -67,12 +67,12 @@ shot() { # NAME ARGUMENT...
     shift
     env XDG_CONFIG_HOME="$work/config" "$loader" "$@" >"$work/$name.log" 2>&1 &
     pids+=($!)
-    window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
+    window=$(wait_window 15 --onlyvisible --name '^Pelmora Loader$') ||
         fail "$name: no window"
     sleep 0.5
     import -window "$window" "$work/$name.png"
     kill "${pids[-1]}"
-    wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Pelmora Loader\$'"
+    wait_for 10 no_window --onlyvisible --name '^Pelmora Loader$'
 }
 shot dashes -- -reverse
 shot path ./-reverse

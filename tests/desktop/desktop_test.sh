@@ -80,7 +80,7 @@ export DISPLAY=$x_display
 gio launch "$entries/org.example.pelmoraloader.desktop" \
     "$work/files/SONG.SPC" &
 pids+=($!)
-window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
+window=$(wait_window 15 --onlyvisible --name '^Pelmora Loader$') ||
     fail "Open With started no window"
 timeout 10 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+s
@@ -100,11 +100,11 @@ python3 -c "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').write(sys.arg
 open_with_the_window() {
     gio launch "$entries/org.example.pelmoraloader.desktop" "$@" &
     pids+=($!)
-    set_window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Game W - Pelmora Loader$' |
-        head -n1) || fail "Open With on $* showed no set window"
+    set_window=$(wait_window 15 --onlyvisible --name '^Game W - Pelmora Loader$') ||
+        fail "Open With on $* showed no set window"
     timeout 10 xdotool windowfocus --sync "$set_window"
     xdotool key --clearmodifiers ctrl+w
-    wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Game W - Pelmora Loader\$'" ||
+    wait_for 10 no_window --onlyvisible --name '^Game W - Pelmora Loader$' ||
         fail "the set window did not close"
 }
 open_with_the_window "$work/files/one.spc" "$work/files/two.spc"
@@ -112,7 +112,7 @@ open_with_the_window "$work/files/game.zip"
 ok "Open With on a set or on several songs shows the set window on their songs"
 
 # "Play with Pelmora": the song plays with the saved options, and no window opens.
-wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Pelmora Loader\$'" ||
+wait_for 10 no_window --onlyvisible --name '^Pelmora Loader$' ||
     fail "the window did not close"
 cat >"$work/pelmora" <<SCRIPT
 #!/bin/sh
@@ -127,7 +127,7 @@ PELMORA_LOADER_TERMINAL=none gio launch "$entries/org.example.pelmoraloader.play
 wait_for 10 test -e "$work/played" || fail "Play with Pelmora played nothing"
 cmp -s <(printf '%s\0' -i -g 2 -u 100 -f 32000 -t 0:00 "$work/files/tune.sp7") "$work/played" ||
     fail "Play with Pelmora gave other arguments"
-! xdotool search --onlyvisible --name '^Pelmora Loader$' >/dev/null ||
+no_window --onlyvisible --name '^Pelmora Loader$' ||
     fail "Play with Pelmora opened the window"
 ok "Play with Pelmora plays the file with the saved options and opens no window"
 

@@ -97,7 +97,7 @@ ctl() { playerctl -p pelmora_loader "$@"; }
 status_is() { [[ $(ctl status 2>/dev/null) == "$1" ]]; }
 title_is() { [[ $(ctl metadata title 2>/dev/null) == "$1" ]]; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
-no_xterm() { ! xdotool search --onlyvisible --class xterm; }
+no_xterm() { no_window --onlyvisible --class xterm; }
 # now_plays NAME TITLE: waits until the song has started (its stand-in recorded it) and is the
 # player's song; a control sent before the stand-in recorded would end it unrecorded.
 last_is() { [[ $(last_song) == "$1" ]]; }

@@ -17,7 +17,7 @@ song="$work/My Songs/a b; \$(touch INJECTED) 'q' \"d\".spc"
 touch "$song" "$work/My Songs/saved.spc"
 cd "$work"
 
-no_loader_window() { ! xdotool search --onlyvisible --name '^Pelmora Loader$' >/dev/null 2>&1; }
+no_loader_window() { no_window --onlyvisible --name '^Pelmora Loader$'; }
 
 # play_from_desktop CONFIG [ARGUMENT...]: the loader with --play, no terminal on its input,
 # and xterm alone on its PATH.
@@ -38,7 +38,7 @@ play_from_desktop "$work/desktop" "$song"
 wait_for 10 test -e "$runs/desktop.args" || fail "--play started no player"
 cmp -s <(expected_arguments "$song") "$runs/desktop.args" || fail "--play gave other arguments"
 [[ $(cat "$runs/desktop.tty") == terminal ]] || fail "the player had no terminal"
-xdotool search --onlyvisible --name '^Pelmora - a b; ' >/dev/null || fail "no titled terminal"
+windows --onlyvisible --name '^Pelmora - a b; ' >/dev/null || fail "no titled terminal"
 no_loader_window || fail "--play opened the loader's window"
 wait_for 10 loader_ended || fail "the loader did not end"
 wait "$loader_pid" || fail "the loader ended with $?"
@@ -46,6 +46,7 @@ wait "$loader_pid" || fail "the loader ended with $?"
 cmp -s "$work/saved.cfg" "$work/desktop/pelmoral.cfg" || fail "--play changed the settings file"
 [[ ! -e INJECTED ]] || fail "the song path ran as code"
 wait_for 10 test -e "$runs/desktop.done" || fail "the player did not end"
+wait_for 10 no_window --onlyvisible --class xterm || fail "the terminal stayed after the player"
 ok "--play FILE from a desktop plays in a terminal window and ends before Pelmora, no window"
 
 # ---- The same record as the window's: cut, clamped and "All" ----
@@ -56,6 +57,7 @@ printf '%s\r\n' "$work/Player Dir/player" "$song" "" " 0 " " 1 " " 0 " " 2 " " 1
 play_from_desktop "$work/cut"
 wait_for 10 test -e "$runs/cut.args" || fail "--play with the saved song started no player"
 mv "$runs/cut.args" "$runs/cut-played.args"
+wait_for 10 no_window --onlyvisible --class xterm || fail "the terminal stayed after the player"
 export PELMORA_LOADER_TERMINAL=none
 start_loader "$work/cut"
 key F5
@@ -73,7 +75,7 @@ settings_file "$work/missing" "$work/absent/pelmora" "" ""
 play_from_desktop "$work/missing" "$song"
 doh=$(doh_box) || fail "no \"Doh!\" for a missing Pelmora"
 no_loader_window || fail "the window opened before the message was closed"
-[[ -z $(xdotool search --onlyvisible --class xterm 2>/dev/null) ]] || fail "a terminal opened"
+no_window --onlyvisible --class xterm || fail "a terminal opened"
 answer_doh "$doh"
 focus_loader_window
 key ctrl+s

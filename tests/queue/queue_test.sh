@@ -137,14 +137,14 @@ env XDG_CONFIG_HOME="$work/config" PATH="$work/termbin" "$loader" --play "$set_f
     </dev/null >"$work/loader.log" 2>&1 &
 loader_pid=$!
 pids+=("$loader_pid")
-wait_for 10 xdotool search --onlyvisible --name '^Pelmora - Some Game$' ||
+wait_for 10 windows --onlyvisible --name '^Pelmora - Some Game$' ||
     fail "no terminal titled after the game"
 wait_for 10 loader_ended || fail "the loader did not end after the terminal's watch"
 wait "$loader_pid" || fail "the loader ended with $?"
 wait_for 15 played 3 || fail "the terminal did not play the whole queue"
 [[ $(sort -u "$runs/ttys" | wc -l) -eq 1 ]] || fail "the songs played on more than one terminal: $(cat "$runs/ttys")"
-[[ $(xdotool search --onlyvisible --class xterm | wc -l) -le 1 ]] || fail "more than one terminal"
-! xdotool search --onlyvisible --name '^Pelmora Loader$' >/dev/null 2>&1 ||
+[[ $(windows --onlyvisible --class xterm | wc -l) -le 1 ]] || fail "more than one terminal"
+no_window --onlyvisible --name '^Pelmora Loader$' ||
     fail "--play opened the loader's window"
 ok "--play of a folder from a desktop plays it all in one titled xterm, and the loader ends first"
 

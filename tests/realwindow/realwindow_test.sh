@@ -162,12 +162,12 @@ settings_file "$missing_config" "$work/absent/pelmora" "$music" "$tracker"
 before=$(count_runs player)
 start_loader "$missing_config"
 key F5
-doh=$(timeout 10 xdotool search --sync --onlyvisible --name '^Doh!$' | head -n1) ||
+doh=$(wait_window 10 --onlyvisible --name '^Doh!$') ||
     fail "no \"Doh!\" box for a missing player"
 runs_are player "$before" || fail "something started for a missing player"
 timeout 10 xdotool windowfocus --sync "$doh" || fail "the Doh! box took no focus"
 key Return
-wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Doh!\$'" || fail "OK did not close the box"
+wait_for 10 no_window --onlyvisible --name '^Doh!$' || fail "OK did not close the box"
 loader_running || fail "the loader ended after the message"
 ok "a missing player shows \"Doh!\", starts nothing, and the loader stays after OK"
 timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus again"
@@ -184,7 +184,7 @@ start_loader "$readonly_config" "${as_user[@]}"
 key Tab End
 xdotool type --delay 5 "_changed"
 key ctrl+x
-timeout 10 xdotool search --sync --onlyvisible --name '^Doh!$' >/dev/null ||
+wait_window 10 --onlyvisible --name '^Doh!$' >/dev/null ||
     fail "no \"Doh!\" box for a failed save"
 loader_running || fail "Save and Exit ended the program after a failed save"
 cmp -s <(settings_file "$work/expected" "$player" "$music" "$tracker" && cat "$work/expected/pelmoral.cfg") \
@@ -244,7 +244,7 @@ loader_path=(env PATH="$work/termbin")
 console_player "$work/Player Dir/console player" console 0
 console_player "$work/Player Dir/failing player" failing 3
 term_music="$work/My Songs/term song; \$(x) 'q'.spc"
-terminal_window() { xdotool search --onlyvisible --name '^Pelmora - term song' | head -n1; }
+terminal_window() { windows --onlyvisible --name '^Pelmora - term song' | head -n1; }
 terminal_open() { [[ -n $(terminal_window) ]]; }
 no_terminal_window() { ! terminal_open; }
 
@@ -287,7 +287,7 @@ ok "status 3 keeps the terminal open past the loader's end, until Enter"
 settings_file "$work/term" "$work/absent/pelmora" "$term_music" "$tracker"
 start_loader "$work/term" "${loader_path[@]}"
 key F5
-doh=$(timeout 10 xdotool search --sync --onlyvisible --name '^Doh!$' | head -n1) ||
+doh=$(wait_window 10 --onlyvisible --name '^Doh!$') ||
     fail "no \"Doh!\" box for a missing player with a terminal at hand"
 no_terminal_window || fail "a terminal opened for a missing player"
 answer_doh "$doh"

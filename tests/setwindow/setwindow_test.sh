@@ -40,8 +40,8 @@ open_set() {
         >"$work/loader.log" 2>&1 &
     loader_pid=$!
     pids+=("$loader_pid")
-    set_window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Game W - Pelmora Loader$' |
-        head -n1) || fail "no set window titled after the game for $1"
+    set_window=$(wait_window 15 --onlyvisible --name '^Game W - Pelmora Loader$') ||
+        fail "no set window titled after the game for $1"
     timeout 10 xdotool windowfocus --sync "$set_window" || fail "the set window took no focus"
 }
 played() { [[ $(wc -l <"$runs/order" 2>/dev/null) -ge $1 ]]; }
@@ -51,7 +51,7 @@ open_set "$set_folder"
 key Down Return
 wait_for 15 played 2 || fail "Enter on the second row played: $(cat "$runs/order" 2>/dev/null)"
 [[ $(cat "$runs/order") == $'Map\nBoss' ]] || fail "the set played: $(cat "$runs/order")"
-xdotool search --onlyvisible --name '^Game W - Pelmora Loader$' >/dev/null ||
+windows --onlyvisible --name '^Game W - Pelmora Loader$' >/dev/null ||
     fail "the set window did not stay open"
 ok "Enter on a row plays it and the rows after it in one terminal window, and the window stays"
 

@@ -79,7 +79,7 @@ start_loader() {
 
 # focus_loader_window: waits for the loader's window, gives it in `window` and focuses it.
 focus_loader_window() {
-    window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pelmora Loader$' | head -n1) ||
+    window=$(wait_window 15 --onlyvisible --name '^Pelmora Loader$') ||
         fail "the window did not appear"
     timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
 }
@@ -89,7 +89,7 @@ loader_ended() { ! kill -0 "$loader_pid" 2>/dev/null; }
 key() { xdotool key --clearmodifiers "$@"; }
 
 # doh_box: waits for a "Doh!" box and gives its window.
-doh_box() { timeout 10 xdotool search --sync --onlyvisible --name '^Doh!$' | head -n1; }
-no_doh_box() { ! xdotool search --onlyvisible --name '^Doh!$' >/dev/null 2>&1; }
+doh_box() { wait_window 10 --onlyvisible --name '^Doh!$'; }
+no_doh_box() { no_window --onlyvisible --name '^Doh!$'; }
 # answer_doh BOX: focuses a "Doh!" box and presses its OK.
 answer_doh() { timeout 10 xdotool windowfocus --sync "$1" && key Return; }

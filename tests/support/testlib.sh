@@ -39,6 +39,38 @@ wait_for() {
     done
 }
 
+# windows ARGS...: the windows that `xdotool search ARGS` finds, one id a line; fails when it
+# finds none. A window that closes while xdotool walks the tree ends it with an X error
+# (BadWindow), and the search is then made again.
+windows() {
+    local found err="$work/xdotool.$BASHPID.err"
+    local try
+    for try in 1 2 3 4 5; do
+        if found=$(xdotool search "$@" 2>"$err"); then
+            rm -f "$err"
+            printf '%s\n' "$found"
+            return 0
+        fi
+        grep -q '^X Error' "$err" || break
+    done
+    rm -f "$err"
+    return 1
+}
+
+# wait_window SECONDS ARGS...: waits until `windows ARGS` finds a window, and gives the first.
+wait_window() {
+    local until=$((SECONDS + $1)) found
+    shift
+    until found=$(windows "$@"); do
+        ((SECONDS < until)) || return 1
+        sleep 0.05
+    done
+    printf '%s\n' "${found%%$'\n'*}"
+}
+
+# no_window ARGS...: true when `windows ARGS` finds no window.
+no_window() { ! windows "$@" >/dev/null; }
+
 # start_xvfb: a private X server, its name in x_display; -ac lets other users connect too.
 # Without -noreset the server starts over whenever its last client leaves, and turns away
 # whatever connects meanwhile: a loader started just after another one ended.

@@ -43,7 +43,7 @@ played() {
     config="$work/config-$1"
 }
 
-window_of_class() { xdotool search --onlyvisible --class "$1" 2>/dev/null | head -n1; }
+window_of_class() { windows --onlyvisible --class "$1" | head -n1; }
 class_shown() { [[ -n $(window_of_class "$1") ]]; }
 class_gone() { ! class_shown "$1"; }
 
@@ -86,7 +86,7 @@ played zutty 3
 start_loader "$config" "${on_private_path[@]}"
 key F5
 wait_for 15 class_shown zutty || fail "zutty: no window"
-wait_for 10 xdotool search --onlyvisible --name '^Pelmora - a b; ' || fail "zutty: no title"
+wait_for 10 windows --onlyvisible --name '^Pelmora - a b; ' || fail "zutty: no title"
 held_until_enter zutty zutty
 end_loader
 ok "zutty behind x-terminal-emulator takes its title and runs the exact arguments, held on 3"

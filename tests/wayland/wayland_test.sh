@@ -18,7 +18,7 @@ weston --backend=headless-backend.so --use-pixman --socket=pelmora-weston --debu
 pids+=($!)
 wait_for 15 test -S "$XDG_RUNTIME_DIR/pelmora-weston" || fail "weston did not start"
 
-on_x() { DISPLAY=$x_display xdotool search --onlyvisible --name '^Pelmora Loader$'; }
+on_x() { DISPLAY=$x_display windows --onlyvisible --name '^Pelmora Loader$'; }
 on_weston() {
     WAYLAND_DISPLAY=pelmora-weston weston-debug scene-graph 2>/dev/null |
         grep -q "top-level window 'Pelmora Loader'"

@@ -28,7 +28,6 @@ pids+=($!)
 /usr/bin/python3 "$here/atspi_check.py" || fail "a screen reader does not hear the window right"
 
 # A set of two songs in a folder and one in an archive, for the set window.
-spc() { "$here/../support/spcfile.py" "$@"; }
 mkdir -p "$work/set"
 spc "$work/set/1.spc" --title "Title Screen" --game "Game W" --length 1
 spc "$work/set/2.spc" --title "Map" --game "Game W" --length 2

@@ -91,7 +91,6 @@ xdotool key --clearmodifiers ctrl+q
 ok "Open With starts the loader with the file as its music file"
 
 # "Open With" on a set, and on a selection of songs: the set window on their songs.
-spc() { "$(dirname "$0")/../support/spcfile.py" "$@"; }
 spc "$work/files/one.spc" --game "Game W"
 spc "$work/files/two.spc" --game "Game W"
 python3 -c "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').write(sys.argv[2], 'a/1.spc')" \

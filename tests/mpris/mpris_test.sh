@@ -14,7 +14,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/testlib.sh" mpris
 source "$here/../support/loaderlib.sh"
 unset PELMORA_LOADER_TERMINAL
-spc() { "$here/../support/spcfile.py" "$@"; }
 
 # A Pelmora that records each start as "NAME PID" on a line of runs/order and stays, as one
 # process, until it is ended; songs named "short" end by themselves at once.
@@ -97,7 +96,6 @@ ctl() { playerctl -p pelmora_loader "$@"; }
 status_is() { [[ $(ctl status 2>/dev/null) == "$1" ]]; }
 title_is() { [[ $(ctl metadata title 2>/dev/null) == "$1" ]]; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
-no_xterm() { no_window --onlyvisible --class xterm; }
 # now_plays NAME TITLE: waits until the song has started (its stand-in recorded it) and is the
 # player's song; a control sent before the stand-in recorded would end it unrecorded.
 last_is() { [[ $(last_song) == "$1" ]]; }

@@ -46,7 +46,7 @@ wait "$loader_pid" || fail "the loader ended with $?"
 cmp -s "$work/saved.cfg" "$work/desktop/pelmoral.cfg" || fail "--play changed the settings file"
 [[ ! -e INJECTED ]] || fail "the song path ran as code"
 wait_for 10 test -e "$runs/desktop.done" || fail "the player did not end"
-wait_for 10 no_window --onlyvisible --class xterm || fail "the terminal stayed after the player"
+wait_for 10 no_xterm || fail "the terminal stayed after the player"
 ok "--play FILE from a desktop plays in a terminal window and ends before Pelmora, no window"
 
 # ---- The same record as the window's: cut, clamped and "All" ----
@@ -57,7 +57,7 @@ printf '%s\r\n' "$work/Player Dir/player" "$song" "" " 0 " " 1 " " 0 " " 2 " " 1
 play_from_desktop "$work/cut"
 wait_for 10 test -e "$runs/cut.args" || fail "--play with the saved song started no player"
 mv "$runs/cut.args" "$runs/cut-played.args"
-wait_for 10 no_window --onlyvisible --class xterm || fail "the terminal stayed after the player"
+wait_for 10 no_xterm || fail "the terminal stayed after the player"
 export PELMORA_LOADER_TERMINAL=none
 start_loader "$work/cut"
 key F5
@@ -75,7 +75,7 @@ settings_file "$work/missing" "$work/absent/pelmora" "" ""
 play_from_desktop "$work/missing" "$song"
 doh=$(doh_box) || fail "no \"Doh!\" for a missing Pelmora"
 no_loader_window || fail "the window opened before the message was closed"
-no_window --onlyvisible --class xterm || fail "a terminal opened"
+no_xterm || fail "a terminal opened"
 answer_doh "$doh"
 focus_loader_window
 key ctrl+s

@@ -14,7 +14,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/testlib.sh" queue
 source "$here/../support/loaderlib.sh"
 unset PELMORA_LOADER_TERMINAL
-spc() { "$here/../support/spcfile.py" "$@"; }
 
 # A Pelmora that records each start: its song's name and its time limit on one line of
 # runs/order, and its terminal; songs named "fail" end with 3, "long" ones play 30 s (their

@@ -12,7 +12,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/testlib.sh" setwindow
 source "$here/../support/loaderlib.sh"
 unset PELMORA_LOADER_TERMINAL
-spc() { "$here/../support/spcfile.py" "$@"; }
 
 # A Pelmora that records the songs it plays, by title, one line each.
 pelmora="$work/pelmora"

@@ -87,6 +87,7 @@ focus_loader_window() {
 loader_running() { kill -0 "$loader_pid" 2>/dev/null; }
 loader_ended() { ! kill -0 "$loader_pid" 2>/dev/null; }
 key() { xdotool key --clearmodifiers "$@"; }
+no_xterm() { no_window --onlyvisible --class xterm; }
 
 # doh_box: waits for a "Doh!" box and gives its window.
 doh_box() { wait_window 10 --onlyvisible --name '^Doh!$'; }

@@ -2,6 +2,7 @@
 # removed at the end with every background process in `pids`, results, waiting, and a
 # private X server. Usage: source testlib.sh NAME (the scratch folder's name).
 
+support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d "/tmp/pelmora-$1.XXXXXX")
 chmod 755 "$work"
 pids=()
@@ -39,6 +40,9 @@ wait_for() {
     done
 }
 
+# spc FILE [OPTION...]: writes an SPC file with the tags asked, as spcfile.py takes them.
+spc() { "$support/spcfile.py" "$@"; }
+
 # windows ARGS...: the windows that `xdotool search ARGS` finds, one id a line; fails when it
 # finds none. A window that closes while xdotool walks the tree ends it with an X error
 # (BadWindow), and the search is then made again.
@@ -59,13 +63,9 @@ windows() {
 
 # wait_window SECONDS ARGS...: waits until `windows ARGS` finds a window, and gives the first.
 wait_window() {
-    local until=$((SECONDS + $1)) found
+    local seconds=$1
     shift
-    until found=$(windows "$@"); do
-        ((SECONDS < until)) || return 1
-        sleep 0.05
-    done
-    printf '%s\n' "${found%%$'\n'*}"
+    wait_for "$seconds" windows "$@" && windows "$@" | head -n1
 }
 
 # no_window ARGS...: true when `windows ARGS` finds no window.
